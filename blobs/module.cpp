@@ -1,0 +1,25 @@
+// The blobs module's description for the framework.
+#include "family.h"
+#include "framework/module.h"
+#include "settings.h"
+
+namespace somnara::framework {
+
+const ModuleDefinition kModule = {
+    .titleStringId = 1,
+    .recordLength = sizeof(blobs::BlobsSettings),
+    .alwaysDisabled = false,
+    .applyDefaults = blobs::ApplyBlobsDefaults,
+    .setupDialogProc = blobs::BlobsSetupDlgProc,
+    .renderThread = blobs::BlobsRenderThread,
+    .sizeRule = ImageSizeRule::Fixed,
+    .fixedWidth = 160,
+    .fixedHeight = 100,
+    .framedWindowOffset = offsetof(blobs::BlobsSettings, framedWindow),
+    .lowerCpuLoadOffset = -1,
+    .beginSaving = nullptr,
+    .endSaving = nullptr,
+    .resources = &blobs::kBlobsResources,
+};
+
+} // namespace somnara::framework

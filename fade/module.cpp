@@ -1,0 +1,46 @@
+// One colour-fade module: its title id, drawing style and motion rule, chosen by the build.
+#include "family.h"
+#include "framework/module.h"
+#include "settings.h"
+#include "variant.h"
+
+namespace somnara::fade {
+
+#if defined(FADE_AMBREL)
+constexpr ULONG kTitleId = 3;
+const FadeVariant kFadeVariant = {DrawingStyle::PolygonOutline, MotionRule::Jitter, 3};
+#elif defined(FADE_TARSEL)
+constexpr ULONG kTitleId = 1;
+const FadeVariant kFadeVariant = {DrawingStyle::PolygonOutline, MotionRule::Bounce, 3};
+#elif defined(FADE_DASTREL)
+constexpr ULONG kTitleId = 4;
+const FadeVariant kFadeVariant = {DrawingStyle::PlusDots, MotionRule::Jitter, 25};
+#elif defined(FADE_FELTRIX)
+constexpr ULONG kTitleId = 2;
+const FadeVariant kFadeVariant = {DrawingStyle::PlusDots, MotionRule::Bounce, 25};
+#else
+#error "one of FADE_AMBREL, FADE_TARSEL, FADE_DASTREL, FADE_FELTRIX must be defined"
+#endif
+
+} // namespace somnara::fade
+
+namespace somnara::framework {
+
+const ModuleDefinition kModule = {
+    .titleStringId = fade::kTitleId,
+    .recordLength = sizeof(fade::FadeSettings),
+    .alwaysDisabled = false,
+    .applyDefaults = fade::ApplyFadeDefaults,
+    .setupDialogProc = fade::FadeSetupDlgProc,
+    .renderThread = fade::FadeRenderThread,
+    .sizeRule = ImageSizeRule::FromResolutionBlock,
+    .fixedWidth = 400,
+    .fixedHeight = 300,
+    .framedWindowOffset = offsetof(fade::FadeSettings, framedWindow),
+    .lowerCpuLoadOffset = offsetof(fade::FadeSettings, lowerCpuLoad),
+    .beginSaving = nullptr,
+    .endSaving = nullptr,
+    .resources = &fade::kFadeResources,
+};
+
+} // namespace somnara::framework

@@ -1,0 +1,10 @@
+// The fade setup dialog (to be filled by the dialog work).
+#include "family.h"
+
+namespace somnara::fade {
+
+MRESULT APIENTRY FadeSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return WinDefDlgProc(dialog, msg, mp1, mp2);
+}
+
+} // namespace somnara::fade

@@ -1,0 +1,25 @@
+// The fluid module: the plasma family's record and dialog with the fluid renderer.
+#include "family.h"
+#include "framework/module.h"
+#include "plasma/family.h"
+
+namespace somnara::framework {
+
+const ModuleDefinition kModule = {
+    .titleStringId = 1,
+    .recordLength = sizeof(plasma::PlasmaSettings),
+    .alwaysDisabled = false,
+    .applyDefaults = plasma::ApplyFluidDefaults,
+    .setupDialogProc = plasma::PlasmaSetupDlgProc,
+    .renderThread = fluid::FluidRenderThread,
+    .sizeRule = ImageSizeRule::FromResolutionBlock,
+    .fixedWidth = 400,
+    .fixedHeight = 300,
+    .framedWindowOffset = offsetof(plasma::PlasmaSettings, framedWindow),
+    .lowerCpuLoadOffset = offsetof(plasma::PlasmaSettings, lowerCpuLoad),
+    .beginSaving = nullptr,
+    .endSaving = nullptr,
+    .resources = &fluid::kFluidResources,
+};
+
+} // namespace somnara::framework

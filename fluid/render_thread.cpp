@@ -1,0 +1,17 @@
+// The fluid render thread (to be filled by the effect's renderer).
+#include "family.h"
+#include "framework/saving.h"
+
+namespace somnara::fluid {
+
+void FluidRenderThread(void*) {
+    using namespace framework;
+    CrashGuard guard;
+    while (!StopRequested()) {
+        BeginFrame();
+        PresentFrame();
+        YieldAfterFrame();
+    }
+}
+
+} // namespace somnara::fluid

@@ -1,0 +1,73 @@
+// What a module of an effect family tells the framework about itself, and the module-wide state
+// the framework keeps for it (one instance per process that loads the module).
+#pragma once
+
+#include <atomic>
+
+#include "framework/settings.h"
+#include "os2/all.h"
+
+namespace somnara::framework {
+
+// How the image size follows at the start of saving.
+enum class ImageSizeRule { FromResolutionBlock, Fixed };
+
+struct ModuleDefinition {
+    ULONG titleStringId;          // id of the title in the module's string table
+    ULONG recordLength;           // 72, 64, 56 or 44
+    bool alwaysDisabled;          // the stub: enabled is 0 whatever is stored or asked for
+    void (*applyDefaults)(BYTE* record); // every field but the header's version, title, enabled
+    PFNWP setupDialogProc;        // dialog 100
+    void (*renderThread)(void*);  // the effect's thread body; null for the stub
+    ImageSizeRule sizeRule;
+    SHORT fixedWidth, fixedHeight; // the fixed image size, or the size before the first start
+    LONG framedWindowOffset;      // offset of framedWindow in the record, or -1
+    LONG lowerCpuLoadOffset;      // offset of lowerCpuLoad in the record, or -1
+    // Replaces the framework's start and end of saving (the stub); null for the common ones.
+    void (*beginSaving)();
+    void (*endSaving)();
+    const MODULERESOURCES* resources;
+};
+
+// Each module defines exactly one.
+extern const ModuleDefinition kModule;
+
+struct ModuleState {
+    HMODULE moduleHandle = 0;
+    HAB anchorBlock = 0;
+    HWND ownerWindow = 0;
+    const char* applicationName = nullptr; // the host's pointer, not copied
+    char profileFileName[260] = {};        // empty: the user profile
+    uint32_t settingsLoaded = 0;
+    char title[32] = {};
+    alignas(8) BYTE settings[kMaxRecordLength] = {}; // the live record; recordLength bytes used
+    LONG priorityFlag = 0;
+    LONG idleDelta = 0;
+    SHORT imageWidth = 0, imageHeight = 0;
+    HDIVE diveInstance = 0;
+    ULONG imageBuffer = 0;
+    DIVE_CAPS diveCaps = {};
+    BYTE diveFormats[120] = {};
+    HWND outputWindow = 0, frameWindow = 0;
+    bool framedAtStart = false; // which kind of output window the current run created
+    std::atomic<uint32_t> stopFlag{0};     // relaxed: only its own value matters
+    std::atomic<uint32_t> frameCounter{0}; // relaxed: compared for equality by the watchdog
+    TID renderThreadId = 0, watchdogThreadId = 0;
+};
+
+ModuleState& State();
+
+// The live record as the family's layout.
+template <typename Record> Record& Settings() {
+    static_assert(sizeof(Record) <= kMaxRecordLength);
+    return *reinterpret_cast<Record*>(State().settings);
+}
+inline SettingsHeader& Header() { return Settings<SettingsHeader>(); }
+
+// Makes sure title and settings are loaded (once per process).
+void EnsureLoaded();
+
+// The 32-bit flag at a record offset, or 0 when the module has none.
+uint32_t RecordFlag(LONG offset);
+
+} // namespace somnara::framework

@@ -1,0 +1,44 @@
+// Starting and stopping saving, and the pieces every effect's render thread is made of.
+//
+// An effect's thread body follows one skeleton:
+//
+//   void FluidRenderThread(void*) {
+//       CrashGuard guard;                       // first action: the crash handler
+//       ... allocate buffers; on failure: return (the guard unregisters, the thread ends)
+//       srandom(SeedTime()); build tables; set the palette
+//       while (!StopRequested()) {
+//           BYTE* image = BeginFrame();
+//           ... draw imageWidth x imageHeight bytes at image
+//           PresentFrame();                      // end access, blit, count the frame
+//           YieldAfterFrame();                   // DosSleep(1) with lowerCpuLoad, else 0
+//       }
+//       ... free buffers
+//   }                                            // guard: unregister; the thread then ends
+#pragma once
+
+#include "framework/module.h"
+
+namespace somnara::framework {
+
+void BeginSaving(); // the start of saving (image size, video, window, threads); beeps on failure
+void EndSaving();   // the stop: threads first, then the output; nothing when not saving
+
+// Registers the crash handler for the calling thread for its lifetime.
+class CrashGuard {
+  public:
+    CrashGuard();
+    ~CrashGuard();
+    CrashGuard(const CrashGuard&) = delete;
+    CrashGuard& operator=(const CrashGuard&) = delete;
+
+  private:
+    EXCEPTIONREGISTRATIONRECORD record_;
+};
+
+bool StopRequested();
+BYTE* BeginFrame();    // DiveBeginImageBufferAccess: the image buffer's address
+void PresentFrame();   // DiveEndImageBufferAccess, DiveBlitImage, frameCounter + 1
+void YieldAfterFrame(); // DosSleep(1) when the module's lowerCpuLoad flag is set, else DosSleep(0)
+ULONG SetPalette(ULONG first, ULONG count, const RGB2* entries); // DiveSetSourcePalette
+
+} // namespace somnara::framework

@@ -1,0 +1,25 @@
+// The harnow module's description for the framework.
+#include "family.h"
+#include "framework/module.h"
+#include "settings.h"
+
+namespace somnara::framework {
+
+const ModuleDefinition kModule = {
+    .titleStringId = 1,
+    .recordLength = sizeof(harnow::IfsSettings),
+    .alwaysDisabled = false,
+    .applyDefaults = harnow::ApplyIfsDefaults,
+    .setupDialogProc = harnow::IfsSetupDlgProc,
+    .renderThread = harnow::IfsRenderThread,
+    .sizeRule = ImageSizeRule::FromResolutionBlock,
+    .fixedWidth = 640,
+    .fixedHeight = 480,
+    .framedWindowOffset = offsetof(harnow::IfsSettings, framedWindow),
+    .lowerCpuLoadOffset = -1,
+    .beginSaving = nullptr,
+    .endSaving = nullptr,
+    .resources = &harnow::kIfsResources,
+};
+
+} // namespace somnara::framework

@@ -1,0 +1,25 @@
+// The lorimet module's description for the framework.
+#include "family.h"
+#include "framework/module.h"
+#include "settings.h"
+
+namespace somnara::framework {
+
+const ModuleDefinition kModule = {
+    .titleStringId = 1,
+    .recordLength = sizeof(lorimet::LorimetSettings),
+    .alwaysDisabled = false,
+    .applyDefaults = lorimet::ApplyLorimetDefaults,
+    .setupDialogProc = lorimet::LorimetSetupDlgProc,
+    .renderThread = lorimet::LorimetRenderThread,
+    .sizeRule = ImageSizeRule::Fixed,
+    .fixedWidth = 320,
+    .fixedHeight = 240,
+    .framedWindowOffset = offsetof(lorimet::LorimetSettings, framedWindow),
+    .lowerCpuLoadOffset = -1,
+    .beginSaving = nullptr,
+    .endSaving = nullptr,
+    .resources = &lorimet::kLorimetResources,
+};
+
+} // namespace somnara::framework

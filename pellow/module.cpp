@@ -1,0 +1,25 @@
+// The stub module's description for the framework: header-only record, never enabled, its own
+// start and stop, no render thread.
+#include "family.h"
+#include "framework/module.h"
+
+namespace somnara::framework {
+
+const ModuleDefinition kModule = {
+    .titleStringId = 1,
+    .recordLength = sizeof(SettingsHeader),
+    .alwaysDisabled = true,
+    .applyDefaults = nullptr,
+    .setupDialogProc = pellow::StubSetupDlgProc,
+    .renderThread = nullptr,
+    .sizeRule = ImageSizeRule::Fixed,
+    .fixedWidth = 320,
+    .fixedHeight = 240,
+    .framedWindowOffset = -1,
+    .lowerCpuLoadOffset = -1,
+    .beginSaving = pellow::StubBeginSaving,
+    .endSaving = pellow::StubEndSaving,
+    .resources = &pellow::kStubResources,
+};
+
+} // namespace somnara::framework

@@ -1,0 +1,40 @@
+// One plasma module: its title id, sine shape and default colours, chosen by the build.
+#include "family.h"
+#include "framework/module.h"
+
+namespace somnara::plasma {
+
+#if defined(PLASMA_JORVEL)
+constexpr ULONG kTitleId = 1;
+const SineShape kPlasmaShape = SineShape::Signed;
+constexpr auto kDefaults = ApplyJorvelDefaults;
+#elif defined(PLASMA_KESSITH)
+constexpr ULONG kTitleId = 2;
+const SineShape kPlasmaShape = SineShape::Absolute;
+constexpr auto kDefaults = ApplyKessithDefaults;
+#else
+#error "one of PLASMA_JORVEL, PLASMA_KESSITH must be defined"
+#endif
+
+} // namespace somnara::plasma
+
+namespace somnara::framework {
+
+const ModuleDefinition kModule = {
+    .titleStringId = plasma::kTitleId,
+    .recordLength = sizeof(plasma::PlasmaSettings),
+    .alwaysDisabled = false,
+    .applyDefaults = plasma::kDefaults,
+    .setupDialogProc = plasma::PlasmaSetupDlgProc,
+    .renderThread = plasma::PlasmaRenderThread,
+    .sizeRule = ImageSizeRule::FromResolutionBlock,
+    .fixedWidth = 400,
+    .fixedHeight = 300,
+    .framedWindowOffset = offsetof(plasma::PlasmaSettings, framedWindow),
+    .lowerCpuLoadOffset = offsetof(plasma::PlasmaSettings, lowerCpuLoad),
+    .beginSaving = nullptr,
+    .endSaving = nullptr,
+    .resources = &plasma::kPlasmaResources,
+};
+
+} // namespace somnara::framework

@@ -1,0 +1,17 @@
+// The plasma render thread (to be filled by the effect's renderer).
+#include "family.h"
+#include "framework/saving.h"
+
+namespace somnara::plasma {
+
+void PlasmaRenderThread(void*) {
+    using namespace framework;
+    CrashGuard guard;
+    while (!StopRequested()) {
+        BeginFrame();
+        PresentFrame();
+        YieldAfterFrame();
+    }
+}
+
+} // namespace somnara::plasma
