@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds everything and runs the demo: every module in turn, on screen when there is a display,
+# else as short recordings in ./demo/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/tools/install-packages.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j"$(nproc)"
+exec "$root/build/bin/somnara" demo "$@"
