@@ -15,6 +15,8 @@ function(somnara_module name)
     INSTALL_RPATH "$ORIGIN/../..")
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} "$<LINK_LIBRARY:WHOLE_ARCHIVE,framework>")
+  # The family libraries bring the framework in plainly as well; the whole archive wins.
+  set_property(TARGET ${name} PROPERTY LINK_LIBRARY_OVERRIDE_framework WHOLE_ARCHIVE)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
   install(TARGETS ${name} LIBRARY DESTINATION lib/somnara/modules)
   set_property(GLOBAL APPEND PROPERTY SOMNARA_MODULES ${name})
