@@ -1,0 +1,38 @@
+// Host-facing extension of the profile service: where the user profile lives, whether a file can
+// serve as a profile, and every value a profile holds (for `somnara profile dump`).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#define SOMNARA_PROFILE_API __attribute__((visibility("default")))
+
+namespace somnara::platform {
+
+// $SOMNARA_USER_PROFILE, else $XDG_CONFIG_HOME/somnara/profile.db, else
+// ~/.config/somnara/profile.db.
+SOMNARA_PROFILE_API std::string UserProfilePath();
+
+enum class ProfileFileState {
+    Missing,     // no file yet; its folder exists, so the first write creates it
+    Empty,       // an empty file or a database without tables: the first write makes it a profile
+    Profile,     // a profile database
+    NotAProfile, // some other file or database: never written
+    Unusable,    // no folder to create it in, a folder in its place, or it cannot be read
+};
+SOMNARA_PROFILE_API ProfileFileState InspectProfileFile(const std::string& path);
+
+struct ProfileEntry {
+    std::string application;
+    std::string key;
+    std::vector<uint8_t> value;
+};
+
+// Every value of the profile at path, ordered by application and key. Returns false (with a
+// reason in error) when the file is not a profile database or cannot be read; a missing or empty
+// file is a profile without values.
+SOMNARA_PROFILE_API bool ReadProfileEntries(const std::string& path,
+                                            std::vector<ProfileEntry>& entries, std::string& error);
+
+} // namespace somnara::platform
