@@ -92,8 +92,11 @@ typedef struct _SWP {
 // of mp2.
 #define KC_CHAR 0x0001u
 #define KC_VIRTUALKEY 0x0002u
+#define KC_SHIFT 0x0008u
+#define KC_CTRL 0x0010u
 #define KC_ALT 0x0020u
 #define KC_KEYUP 0x0040u
+#define VK_BACKSPACE 0x05
 #define VK_TAB 0x06
 #define VK_BACKTAB 0x07
 #define VK_NEWLINE 0x08
@@ -104,6 +107,14 @@ typedef struct _SWP {
 #define VK_UP 0x15
 #define VK_RIGHT 0x16
 #define VK_DOWN 0x17
+#define VK_PAGEUP 0x11
+#define VK_PAGEDOWN 0x12
+#define VK_END 0x13
+#define VK_HOME 0x18
+#define VK_DELETE 0x1B
+
+// WM_SYSCOMMAND commands (low word of mp1).
+#define SC_CLOSE 0x8004
 
 // WM_COMMAND sources (low word of mp2).
 #define CMDSRC_PUSHBUTTON 1
@@ -203,6 +214,7 @@ SOM_API LONG APIENTRY WinLoadString(HAB hab, HMODULE module, ULONG id, LONG buff
 #define DID_ERROR 0xFFFF
 #define MB_OK 0x0000u
 #define MBID_OK 1
+#define MBID_CANCEL 2
 
 SOM_API ULONG APIENTRY WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module,
                                  ULONG id, PVOID createParams);
