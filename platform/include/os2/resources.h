@@ -16,6 +16,7 @@
 #define DLGK_TEXT 9         // static text; alignment from DT_* in style
 #define DLGK_FILLEDRECT 10  // static rectangle filled with its foreground colour
 #define DLGK_GROUPBOX 11
+#define DLGK_FRAMERECT 12   // static rectangle outline in its foreground colour
 
 // Kind-specific style bits (combined with the WS_* bits of win.h).
 #define BS_DEFAULT 0x0400u          // push button: the default button (Enter)
@@ -25,6 +26,9 @@
 #define SPBS_NUMERICONLY 0x0004u
 #define SPBS_FASTSPIN 0x0100u
 #define SPBS_JUSTLEFT 0x0008u
+#define ES_MARGIN 0x0008u           // entry field: a margin inside its border
+#define ES_AUTOSCROLL 0x0004u
+#define ES_CENTER 0x0001u           // entry field: centred text
 #define FCS_TITLEBAR 0x0001u        // frame flags (style of the frame control)
 #define FCS_SYSMENU 0x0002u
 #define FCS_DLGBORDER 0x0200u
@@ -37,7 +41,8 @@ typedef struct _DLGCONTROL {
     SHORT cx, cy;
     ULONG style;    // WS_* and kind-specific bits; text alignment DT_*
     LONG data[4];   // slider: scale 1 increments, scale 1 spacing, scale 2 increments, scale 2
-                    // spacing; text: foreground colour (0x00RRGGBB + 1, 0 = default)
+                    // spacing
+    LONG color;     // text: foreground colour; slider: ribbon colour (0x00RRGGBB + 1, 0 = default)
 } DLGCONTROL;
 
 typedef struct _DLGTEMPLATE {
