@@ -1,0 +1,60 @@
+// The priority watchdog of a saving run and the stop protocol that ends the run's threads.
+#include "watchdog.h"
+
+#include "framework/module.h"
+#include "os2/dos.h"
+
+namespace somnara::framework {
+
+void RunWatchdog(const WatchdogSubject& subject, ThreadOperations& threads) {
+    bool boosted = false;
+    while (subject.stopFlag.load(std::memory_order_relaxed) == 0) {
+        const uint32_t before = subject.frameCounter.load(std::memory_order_relaxed);
+        threads.Sleep(kWatchdogPeriodMs);
+        if (boosted) {
+            threads.SetPriority(PRTYC_IDLETIME, subject.idleDelta, subject.renderThread);
+            boosted = false;
+        }
+        // Equality only: a wrapped counter still counts as progress.
+        if (subject.frameCounter.load(std::memory_order_relaxed) == before) {
+            threads.SetPriority(PRTYC_REGULAR, kBoostDelta, subject.renderThread);
+            boosted = true;
+        }
+    }
+}
+
+void StopThreads(std::atomic<uint32_t>& stopFlag, TID watchdogThread, TID renderThread,
+                 ThreadOperations& threads) {
+    stopFlag.store(1, std::memory_order_relaxed);
+    threads.WaitThread(watchdogThread);
+    // The watchdog has ended, so nothing lowers the render thread again after this.
+    threads.SetPriority(PRTYC_REGULAR, kBoostDelta, renderThread);
+    threads.WaitThread(renderThread);
+}
+
+namespace {
+
+class KernelThreads final : public ThreadOperations {
+  public:
+    void Sleep(ULONG milliseconds) override { DosSleep(milliseconds); }
+    void SetPriority(ULONG priorityClass, LONG delta, TID thread) override {
+        DosSetPriority(PRTYS_THREAD, priorityClass, delta, thread);
+    }
+    void WaitThread(TID thread) override { DosWaitThread(&thread, DCWW_WAIT); }
+};
+
+} // namespace
+
+ThreadOperations& KernelThreadOperations() {
+    static KernelThreads threads;
+    return threads;
+}
+
+void WatchdogThread(void*) {
+    ModuleState& state = State();
+    const WatchdogSubject subject{state.stopFlag, state.frameCounter, state.idleDelta,
+                                  state.renderThreadId};
+    RunWatchdog(subject, KernelThreadOperations());
+}
+
+} // namespace somnara::framework
