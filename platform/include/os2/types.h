@@ -60,6 +60,8 @@ typedef MRESULT(APIENTRY* PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define MRFROMLONG(l) ((MRESULT)(intptr_t)(LONG)(l))
 #define MRFROMP(p) ((MRESULT)(p))
 #define LONGFROMMR(mr) ((LONG)(intptr_t)(mr))
+#define SHORT1FROMMR(mr) ((USHORT)(uintptr_t)(mr))
+#define SHORT2FROMMR(mr) ((USHORT)(((uintptr_t)(mr)) >> 16))
 #define PVOIDFROMMR(mr) ((void*)(mr))
 
 typedef struct _POINTL {

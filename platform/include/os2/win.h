@@ -162,6 +162,9 @@ SOM_API LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG bufferLength, PCHAR buf
 SOM_API BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG value);
 SOM_API ULONG APIENTRY WinQueryWindowULong(HWND hwnd, LONG index);
 SOM_API BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG length, PVOID value);
+// A pointer-sized window word: QWL_USER of a dialog holds a pointer on this 64-bit platform.
+SOM_API BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID pointer);
+SOM_API PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index);
 SOM_API BOOL APIENTRY WinAlarm(HWND desktop, ULONG style);
 
 // ---- Messages and the loop ----
