@@ -5,6 +5,9 @@
 
 #define RECTDIR_LFRT_TOPBOT 1
 #define RGN_ERROR 0
+#define RGN_NULL 1
+#define RGN_RECT 2
+#define RGN_COMPLEX 3
 
 typedef struct _RGNRECT {
     ULONG ircStart;

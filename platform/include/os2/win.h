@@ -21,6 +21,7 @@
 #define QW_PARENT 5
 
 #define QWL_USER 0
+#define QWL_STYLE (-2)
 
 #define WA_WARNING 0
 #define WA_NOTE 1
@@ -165,6 +166,11 @@ SOM_API BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG length, PVOID v
 // A pointer-sized window word: QWL_USER of a dialog holds a pointer on this 64-bit platform.
 SOM_API BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID pointer);
 SOM_API PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index);
+// Copies the first of the two parameters the window has (0 skips one) into buffer; returns its
+// length (0: neither is set) and which one it was in *foundId.
+SOM_API ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG foundId,
+                                         ULONG bufferLength, PVOID buffer, ULONG options);
+SOM_API LONG APIENTRY WinQueryWindowTextLength(HWND hwnd);
 SOM_API BOOL APIENTRY WinAlarm(HWND desktop, ULONG style);
 
 // ---- Messages and the loop ----

@@ -1,14 +1,24 @@
-// Internal contract between the window system's display and the other platform areas: what the
-// desktop is (its size in pixels and its colour depth in bits per pixel).
+// Internal: the desktop the window system lives on, as the display reports it. The first query
+// starts the display (on screen or off screen, as configured or detected).
 #pragma once
 
 #include "os2/types.h"
 
 namespace somnara::platform::display {
 
-// Bits per pixel of the desktop the windows are shown on (the off-screen desktop's --depth).
+struct DesktopSizeL {
+    LONG cx = 0;
+    LONG cy = 0;
+};
+
+// The desktop's size in pixels (SV_CXSCREEN / SV_CYSCREEN).
+DesktopSizeL DesktopSize();
+void DesktopSize(LONG& cx, LONG& cy);
+// The desktop's colour depth in bits per pixel (DiveQueryCaps).
 int DesktopDepth();
-// The desktop's size in pixels.
-void DesktopSize(LONG& width, LONG& height);
+// True when the desktop is the off-screen one (no real display, or headless asked for).
+bool IsOffscreen();
+// The display's refresh rate in Hz (60 when unknown; off screen: 60, never waited for).
+int RefreshRate();
 
 } // namespace somnara::platform::display

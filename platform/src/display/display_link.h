@@ -1,0 +1,16 @@
+// Internal: what the window system tells the display. All calls are cheap and never block on the
+// display thread; they may be made with the window lock held.
+#pragma once
+
+#include <vector>
+
+#include "os2/types.h"
+
+namespace somnara::platform::display {
+
+// Top-level windows were created, destroyed, moved, sized, shown, hidden or restacked.
+void TopLevelsChanged();
+// A window's pixels changed outside a blit (painting): show them.
+void SurfaceChanged(HWND topLevel);
+
+} // namespace somnara::platform::display

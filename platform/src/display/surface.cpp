@@ -1,0 +1,86 @@
+// Where blits go: the surface of the window found at a screen rectangle, locked for the blitter.
+// On screen a new frame waits until the display has shown the previous one, which paces a render
+// loop to the display's refresh; off screen nothing waits.
+#include "display/surface.h"
+
+#include <functional>
+
+#include "display/desktop.h"
+#include "display/display_link.h"
+#include "display/surface_store.h"
+#include "window/window_system.h"
+
+namespace somnara::platform::display {
+namespace {
+
+// The surface this thread holds locked between LockSurfaceAt and UnlockAndPresent.
+thread_local std::shared_ptr<WindowSurface> heldSurface;
+thread_local HWND heldTopLevel = 0;
+
+struct Found {
+    HWND window = 0, topLevel = 0;
+    LONG offsetX = 0, rowOffset = 0; // the window's top-left pixel within the top-level surface
+};
+
+// The topmost showing window whose screen rectangle is exactly the one asked for.
+Found FindWindowAt(LONG x, LONG y, LONG cx, LONG cy) {
+    window::Guard g(window::WindowLock());
+    Found found;
+    std::function<bool(window::Window&)> visit = [&](window::Window& w) -> bool {
+        for (HWND c : w.children) {
+            window::Window* cw = window::Find(c);
+            if (!cw || !window::IsShowing(*cw)) continue;
+            if (visit(*cw)) return true;
+            POINTL o = window::ScreenOrigin(*cw);
+            if (o.x == x && o.y == y && cw->cx == cx && cw->cy == cy) {
+                window::Window* top = window::TopLevelOf(*cw);
+                if (!top) continue;
+                POINTL to = window::ScreenOrigin(*top);
+                found = {cw->handle, top->handle, o.x - to.x, (to.y + top->cy) - (o.y + cw->cy)};
+                return true;
+            }
+        }
+        return false;
+    };
+    visit(window::Desktop());
+    return found;
+}
+
+} // namespace
+
+SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height) {
+    if (heldSurface) UnlockAndPresent(SurfaceLock{}); // a lock never outlives the next one
+    Found f = FindWindowAt(screenX, screenY, (LONG)width, (LONG)height);
+    if (!f.window) return {};
+    auto s = SurfaceOf(f.topLevel);
+    if (!s) return {};
+    std::unique_lock lk(s->m);
+    if (!IsOffscreen()) s->cv.wait(lk, [&] { return !s->framePending; });
+    if (f.offsetX < 0 || f.rowOffset < 0 || f.offsetX + LONG(width) > s->width ||
+        f.rowOffset + LONG(height) > s->height)
+        return {};
+    lk.release(); // stays locked until UnlockAndPresent
+    heldSurface = s;
+    heldTopLevel = f.topLevel;
+    SurfaceLock lock;
+    lock.pixels = s->pixels.data() + size_t(f.rowOffset) * s->width + f.offsetX;
+    lock.pitch = s->width;
+    lock.width = (LONG)width;
+    lock.height = (LONG)height;
+    lock.window = f.window;
+    return lock;
+}
+
+void UnlockAndPresent(const SurfaceLock&) {
+    if (!heldSurface) return;
+    auto s = std::move(heldSurface);
+    HWND top = heldTopLevel;
+    heldSurface.reset();
+    heldTopLevel = 0;
+    ++s->version;
+    if (!IsOffscreen()) s->framePending = true;
+    s->m.unlock();
+    SurfaceChanged(top);
+}
+
+} // namespace somnara::platform::display

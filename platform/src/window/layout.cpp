@@ -1,0 +1,61 @@
+// Propagating changes: WM_PAINT requests for windows that came into view, visible-region
+// announcements (WM_VRNDISABLED, then WM_VRNENABLED) to windows that asked for them, and the
+// display's view of the top-level windows.
+#include "display/display_link.h"
+#include "region/visible_region.h"
+#include "window/window_system.h"
+
+namespace somnara::platform::window {
+void DropFocusIf(const std::vector<HWND>& gone);
+
+void InvalidateTree(Window& w) {
+    if (!IsShowing(w)) return;
+    {
+        std::lock_guard lk(w.queue->m);
+        w.queue->paintPending.insert(w.handle);
+        ++w.queue->changes;
+    }
+    w.queue->Wake();
+    for (HWND c : w.children)
+        if (Window* cw = Find(c)) InvalidateTree(*cw);
+}
+
+void LayoutChanged() {
+    std::vector<HWND> announce;
+    {
+        Guard g(WindowLock());
+        for (HWND h : AllWindows()) {
+            Window* w = Find(h);
+            if (!w || !w->vrnNotify || w->destroying) continue;
+            auto rects = region::VisibleRegionLocked(*w);
+            POINTL origin = ScreenOrigin(*w);
+            bool same = rects.size() == w->announcedRegion.size() &&
+                        origin.x == w->announcedOrigin.x && origin.y == w->announcedOrigin.y &&
+                        w->cx == w->announcedCx && w->cy == w->announcedCy;
+            for (size_t i = 0; same && i < rects.size(); ++i) {
+                const RECTL &a = rects[i], &b = w->announcedRegion[i];
+                same = a.xLeft == b.xLeft && a.xRight == b.xRight && a.yBottom == b.yBottom &&
+                       a.yTop == b.yTop;
+            }
+            if (same) continue;
+            w->announcedRegion = std::move(rects);
+            w->announcedOrigin = origin;
+            w->announcedCx = w->cx;
+            w->announcedCy = w->cy;
+            announce.push_back(h);
+        }
+        display::TopLevelsChanged();
+    }
+    // Posted, so that a change made from any thread reaches the window on its own thread.
+    for (HWND h : announce) {
+        WinPostMsg(h, WM_VRNDISABLED, nullptr, nullptr);
+        WinPostMsg(h, WM_VRNENABLED, nullptr, nullptr);
+    }
+}
+
+void ForgetDestroyed(const std::vector<HWND>& gone) {
+    Guard g(WindowLock());
+    DropFocusIf(gone);
+}
+
+} // namespace somnara::platform::window

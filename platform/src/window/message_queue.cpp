@@ -1,0 +1,147 @@
+// Per-thread message queues: WinInitialize, WinTerminate, WinCreateMsgQueue, WinDestroyMsgQueue,
+// and the queue plumbing that posting and cross-thread sending use.
+#include <unordered_map>
+
+#include "window/window_system.h"
+
+namespace somnara::platform::window {
+namespace {
+
+thread_local std::shared_ptr<MessageQueue> tlsQueue;
+thread_local HAB tlsAnchor = 0;
+
+std::mutex queuesLock;
+std::unordered_map<HMQ, std::weak_ptr<MessageQueue>>& Queues() {
+    static auto* queues = new std::unordered_map<HMQ, std::weak_ptr<MessageQueue>>;
+    return *queues;
+}
+std::atomic<ULONG> nextQueue{0x100};
+std::atomic<ULONG> nextAnchor{0x10};
+
+} // namespace
+
+std::shared_ptr<MessageQueue> CurrentQueue() {
+    return tlsQueue;
+}
+
+void SetCurrentQueue(std::shared_ptr<MessageQueue> q) {
+    tlsQueue = std::move(q);
+}
+
+std::shared_ptr<MessageQueue> FindQueue(HMQ hmq) {
+    std::lock_guard lk(queuesLock);
+    auto it = Queues().find(hmq);
+    return it == Queues().end() ? nullptr : it->second.lock();
+}
+
+void PostToQueue(const std::shared_ptr<MessageQueue>& q, const QMSG& msg) {
+    {
+        std::lock_guard lk(q->m);
+        q->posted.push_back(msg);
+        ++q->changes;
+    }
+    q->Wake();
+}
+
+bool RunSentMessages(const std::shared_ptr<MessageQueue>& q) {
+    bool ran = false;
+    for (;;) {
+        std::shared_ptr<SentMessage> s;
+        {
+            std::lock_guard lk(q->m);
+            if (q->sent.empty()) break;
+            s = q->sent.front();
+            q->sent.pop_front();
+        }
+        s->result = CallProc(s->hwnd, s->msg, s->mp1, s->mp2);
+        ran = true;
+        s->done.store(true);
+        if (s->replyTo) {
+            std::lock_guard lk(s->replyTo->m);
+            s->replyTo->Wake();
+        }
+        {
+            std::lock_guard lk(s->m);
+            s->cv.notify_all();
+        }
+    }
+    return ran;
+}
+
+void FailPendingSends(MessageQueue& q) {
+    std::deque<std::shared_ptr<SentMessage>> pending;
+    {
+        std::lock_guard lk(q.m);
+        pending.swap(q.sent);
+        q.alive = false;
+    }
+    for (auto& s : pending) {
+        s->result = nullptr;
+        s->done.store(true);
+        if (s->replyTo) {
+            std::lock_guard lk(s->replyTo->m);
+            s->replyTo->Wake();
+        }
+        std::lock_guard lk(s->m);
+        s->cv.notify_all();
+    }
+}
+
+} // namespace somnara::platform::window
+
+using namespace somnara::platform::window;
+
+SOM_API HAB APIENTRY WinInitialize(ULONG) {
+    if (!tlsAnchor) tlsAnchor = nextAnchor++;
+    return tlsAnchor;
+}
+
+SOM_API BOOL APIENTRY WinTerminate(HAB hab) {
+    if (!hab || hab != tlsAnchor) return FALSE;
+    tlsAnchor = 0;
+    return TRUE;
+}
+
+SOM_API HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
+    if (tlsQueue) {
+        Complain("WinCreateMsgQueue", "this thread already has a message queue");
+        return 0;
+    }
+    auto q = std::make_shared<MessageQueue>();
+    q->handle = nextQueue++;
+    q->hab = hab;
+    q->thread = std::this_thread::get_id();
+    {
+        std::lock_guard lk(queuesLock);
+        Queues()[q->handle] = q;
+    }
+    tlsQueue = q;
+    return q->handle;
+}
+
+SOM_API BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
+    if (!tlsQueue || tlsQueue->handle != hmq) {
+        Complain("WinDestroyMsgQueue", "not the calling thread's queue");
+        return FALSE;
+    }
+    // Windows of this thread cannot outlive its queue.
+    std::vector<HWND> own;
+    {
+        Guard g(WindowLock());
+        for (HWND h : AllWindows()) {
+            Window* w = Find(h);
+            if (w && w->queue == tlsQueue &&
+                (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT))
+                own.push_back(h);
+        }
+    }
+    for (HWND h : own)
+        WinDestroyWindow(h);
+    FailPendingSends(*tlsQueue);
+    {
+        std::lock_guard lk(queuesLock);
+        Queues().erase(hmq);
+    }
+    tlsQueue.reset();
+    return TRUE;
+}
