@@ -1,0 +1,128 @@
+// Host-facing controls of the video-blit library and the run-time calls around it: the frame
+// recorder (every blit handed to the host, written as indexed PNGs or an animated GIF), a fault
+// injected into the image buffer to prove the crash path, the seed the modules' clock seeding
+// answers with, and whether the millisecond timer device is offered.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "os2/types.h"
+
+#define SOMNARA_VIDEO_API __attribute__((visibility("default")))
+
+namespace somnara::platform {
+
+// ---- Recording every frame a module shows ----
+
+// One frame as DiveBlitImage saw it: the image buffer at its own size (line 0 at the top, lines
+// without gaps) and the 256 source-palette entries at that moment. Valid during the call only.
+struct RecordedFrame {
+    const BYTE* pixels = nullptr;
+    ULONG width = 0, height = 0;
+    const RGB2* palette = nullptr; // 256 entries
+    uint64_t number = 0;           // 0 for the first blit since the recorder was set
+};
+
+// Called on the blitting thread for every DiveBlitImage, before the pixels reach the screen; the
+// blit waits for it, so no frame is dropped. An empty function removes the recorder.
+using FrameRecorder = std::function<void(const RecordedFrame&)>;
+SOMNARA_VIDEO_API void SetFrameRecorder(FrameRecorder recorder);
+
+// Writes an 8-bit indexed PNG (colour type 3) with a 256-entry palette. False with a one-line
+// message naming the file when it cannot be written.
+SOMNARA_VIDEO_API bool WriteIndexedPng(const std::string& path, const BYTE* pixels, ULONG width,
+                                       ULONG height, const RGB2* palette, std::string* error);
+
+// An animated GIF written frame by frame, each frame with its own 256-entry colour map.
+class SOMNARA_VIDEO_API GifRecording {
+  public:
+    GifRecording() = default;
+    ~GifRecording();
+    GifRecording(const GifRecording&) = delete;
+    GifRecording& operator=(const GifRecording&) = delete;
+
+    // The logical screen takes the first frame's size; later frames must have the same size.
+    bool Open(const std::string& path, ULONG width, ULONG height, std::string* error);
+    bool AddFrame(const BYTE* pixels, const RGB2* palette, unsigned delayCentiseconds,
+                  std::string* error);
+    bool Close(std::string* error); // also done by the destructor, errors then lost
+
+  private:
+    void* file_ = nullptr; // the giflib file
+    std::string path_;
+    ULONG width_ = 0, height_ = 0;
+    bool firstFrame_ = true;
+};
+
+enum class RecordingFormat { Png, Gif };
+
+struct RecordingOptions {
+    std::string directory; // must exist and be writable
+    RecordingFormat format = RecordingFormat::Png;
+    ULONG frames = 1;                  // frames to write, at least 1
+    unsigned gifDelayCentiseconds = 4; // how long each GIF frame shows
+    std::function<void()> onFinished;  // called on the blitting thread after the last frame or
+                                       // on a failed write; the host then stops saving
+};
+
+struct RecordingStatus {
+    bool active = false; // a recording was started and not stopped
+    ULONG framesWritten = 0;
+    bool finished = false; // all frames written, or a write failed
+    bool failed = false;
+    std::string error; // the failed write's message
+};
+
+// Records the next `frames` blits as DIR/frame-NNNNNN.png (NNNNNN from 000000) or DIR/frames.gif.
+// Later blits are shown but not recorded. False with a one-line message when the options cannot be
+// used (no such folder, frames 0); nothing is written then.
+SOMNARA_VIDEO_API bool StartRecording(const RecordingOptions& options, std::string* error);
+SOMNARA_VIDEO_API RecordingStatus QueryRecording();
+// Waits until the recording finished or the time ran out; true when it finished.
+SOMNARA_VIDEO_API bool WaitForRecording(unsigned timeoutMilliseconds);
+// Removes the recorder and closes the files; false with the message of a failed write.
+SOMNARA_VIDEO_API bool StopRecording(std::string* error);
+
+// ---- Where blits go ----
+
+// A 32-bit XRGB pixel surface, row 0 at the top.
+struct BlitSurface {
+    uint32_t* pixels = nullptr;
+    LONG pitch = 0; // pixels per row
+    LONG width = 0, height = 0;
+};
+
+// Sends DiveBlitImage's pixels to a caller's surface instead of the window at the blitter's screen
+// position (tests and benchmarks). Lock gets the blitter's lScreenPosX, lScreenPosY, ulDstWidth,
+// ulDstHeight and returns the surface to draw into (pixels null: draw nothing); Present follows
+// every lock that gave pixels. Null removes it.
+class SOMNARA_VIDEO_API BlitTarget {
+  public:
+    virtual ~BlitTarget();
+    virtual BlitSurface Lock(LONG screenX, LONG screenY, ULONG width, ULONG height) = 0;
+    virtual void Present(const BlitSurface& surface) = 0;
+};
+SOMNARA_VIDEO_API void SetBlitTarget(BlitTarget* target);
+
+// ---- Proving the crash path ----
+
+// From the accessNumber-th DiveBeginImageBufferAccess after this call on (1 = the next one), the
+// address handed out is memory that cannot be written, so a renderer writing there faults.
+// 0 switches it off.
+SOMNARA_VIDEO_API void SetFaultAfter(ULONG accessNumber);
+
+// ---- Reproducible runs ----
+
+// The value SeedTime() answers with; no value: the current time, as time() gives it.
+SOMNARA_VIDEO_API void SetSeed(std::optional<time_t> seed);
+
+// ---- The millisecond timer device ----
+
+// Whether DosOpen offers "TIMER0$" (default: yes, unless SOMNARA_NO_TIMER=1 is in the environment).
+SOMNARA_VIDEO_API void SetTimerDeviceAvailable(bool available);
+
+} // namespace somnara::platform

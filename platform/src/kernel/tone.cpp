@@ -1,0 +1,66 @@
+// PlayTone on SDL audio: a square wave queued on an audio device opened on first use. The caller
+// waits while the tone sounds, as a beep of the old platform did, and no longer; without audio it
+// returns at once.
+#include "kernel/tone.h"
+
+#include <SDL.h>
+
+#include <mutex>
+#include <vector>
+
+#include "kernel/sleep_until.h"
+
+namespace somnara::platform {
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr Sint16 kAmplitude = 6000;   // a beep, not an alarm
+constexpr ULONG kLongestTone = 10000; // milliseconds; a longer beep is cut there
+
+std::mutex toneMutex; // one tone at a time
+SDL_AudioDeviceID device = 0;
+bool triedToOpen = false;
+
+SDL_AudioDeviceID OpenDevice() {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec wanted{};
+    wanted.freq = kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 1024;
+    SDL_AudioSpec obtained{};
+    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+}
+
+std::vector<Sint16> SquareWave(ULONG frequency, ULONG milliseconds) {
+    std::vector<Sint16> samples(static_cast<size_t>(uint64_t{milliseconds} * kSampleRate / 1000));
+    if (frequency == 0 || frequency >= kSampleRate / 2) return samples; // silence
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const uint64_t phase = uint64_t{i} * frequency * 2 / kSampleRate; // half periods so far
+        samples[i] = (phase & 1) ? -kAmplitude : kAmplitude;
+    }
+    return samples;
+}
+
+} // namespace
+
+void PlayTone(ULONG frequency, ULONG milliseconds) {
+    if (milliseconds == 0) return;
+    if (milliseconds > kLongestTone) milliseconds = kLongestTone;
+    std::lock_guard lock(toneMutex);
+    if (!triedToOpen) {
+        triedToOpen = true;
+        device = OpenDevice();
+    }
+    if (device == 0) return;
+    const std::vector<Sint16> samples = SquareWave(frequency, milliseconds);
+    SDL_ClearQueuedAudio(device);
+    if (SDL_QueueAudio(device, samples.data(),
+                       static_cast<Uint32>(samples.size() * sizeof(Sint16))) != 0)
+        return;
+    SDL_PauseAudioDevice(device, 0);
+    kernel::SleepMilliseconds(milliseconds);
+}
+
+} // namespace somnara::platform

@@ -1,0 +1,137 @@
+// DiveSetupBlitter and DiveBlitImage: where and how the image is shown, and showing it. Every
+// blit first hands the frame to the recorder, if there is one, and waits for it.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "display/surface.h"
+#include "os2/dive.h"
+#include "record/frame_recorder.h"
+#include "somnara/video.h"
+#include "video/dive_state.h"
+
+using namespace somnara::platform;
+
+namespace {
+
+std::atomic<BlitTarget*> blitTarget{nullptr};
+
+// What a blit needs, copied under the instance's lock so the window's thread may set up the
+// blitter anew while the pixels are drawn.
+struct BlitSnapshot {
+    RGB2 palette[256];
+    video::BlitPalette blitPalette;
+    bool blitterSet;
+    LONG screenX, screenY;
+    video::BlitGeometry geometry;
+};
+
+void Record(const video::ImageBuffer& image, const RGB2* palette) {
+    if (!record::RecorderSet()) return;
+    RecordedFrame frame;
+    frame.width = image.width;
+    frame.height = image.height;
+    frame.palette = palette;
+    std::vector<BYTE> packed;
+    if (image.lineBytes == image.width) {
+        frame.pixels = image.memory;
+    } else {
+        packed.resize(size_t{image.width} * image.height);
+        for (ULONG y = 0; y < image.height; ++y)
+            std::memcpy(&packed[size_t{y} * image.width],
+                        image.memory + size_t{y} * image.lineBytes, image.width);
+        frame.pixels = packed.data();
+    }
+    record::HandToRecorder(frame);
+}
+
+} // namespace
+
+namespace somnara::platform {
+
+BlitTarget::~BlitTarget() = default;
+
+void SetBlitTarget(BlitTarget* target) {
+    blitTarget.store(target);
+}
+
+} // namespace somnara::platform
+
+SOM_API ULONG APIENTRY DiveSetupBlitter(HDIVE instance, PSETUP_BLITTER setup) {
+    auto dive = video::FindInstance(instance);
+    if (!dive) return DIVE_ERR_INVALID_INSTANCE;
+    if (!setup) {
+        std::lock_guard lock(dive->mutex);
+        dive->blitterSet = false;
+        return DIVE_SUCCESS;
+    }
+    if (setup->ulStructLen < sizeof(SETUP_BLITTER)) return DIVE_ERR_INSUFFICIENT_LENGTH;
+    if (setup->fccSrcColorFormat != FOURCC_LUT8) {
+        std::fprintf(stderr, "DiveSetupBlitter: only 8-bit indexed (LUT8) images can be shown\n");
+        return DIVE_ERR_SOURCE_FORMAT;
+    }
+    video::BlitGeometry g;
+    g.srcX = setup->ulSrcPosX;
+    g.srcY = setup->ulSrcPosY;
+    g.srcWidth = setup->ulSrcWidth;
+    g.srcHeight = setup->ulSrcHeight;
+    g.dstX = setup->lDstPosX;
+    g.dstY = setup->lDstPosY;
+    g.dstWidth = setup->ulDstWidth;
+    g.dstHeight = setup->ulDstHeight;
+    g.invert = setup->fInvert != 0;
+    // Beyond the first rectangles the rest of the window is not painted.
+    g.rectCount = setup->pVisDstRects ? std::min(setup->ulNumDstRects, video::kMaxVisibleRects) : 0;
+    std::copy_n(setup->pVisDstRects, g.rectCount, g.visibleRects);
+
+    std::lock_guard lock(dive->mutex);
+    dive->geometry = g;
+    dive->screenX = setup->lScreenPosX;
+    dive->screenY = setup->lScreenPosY;
+    dive->blitterSet = true;
+    return DIVE_SUCCESS;
+}
+
+SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destination) {
+    auto dive = video::FindInstance(instance);
+    if (!dive) return DIVE_ERR_INVALID_INSTANCE;
+    if (destination != DIVE_BUFFER_SCREEN) {
+        std::fprintf(stderr, "DiveBlitImage: only blits to the screen are offered\n");
+        return DIVE_ERR_INVALID_BUFFER_NUMBER;
+    }
+    auto image = video::FindBuffer(*dive, source);
+    if (!image) return DIVE_ERR_INVALID_BUFFER_NUMBER;
+
+    thread_local BlitSnapshot snapshot;
+    {
+        std::lock_guard lock(dive->mutex);
+        std::memcpy(snapshot.palette, dive->palette, sizeof snapshot.palette);
+        snapshot.blitPalette = dive->blitPalette;
+        snapshot.blitterSet = dive->blitterSet;
+        snapshot.screenX = dive->screenX;
+        snapshot.screenY = dive->screenY;
+        snapshot.geometry = dive->geometry;
+    }
+    Record(*image, snapshot.palette);
+    if (!snapshot.blitterSet) return DIVE_SUCCESS;
+
+    const video::BlitSource from{image->memory, image->lineBytes, image->width, image->height};
+    const video::BlitGeometry& g = snapshot.geometry;
+    if (BlitTarget* target = blitTarget.load()) {
+        const BlitSurface surface =
+            target->Lock(snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
+        if (!surface.pixels) return DIVE_SUCCESS;
+        video::BlitScaled(from, g, snapshot.blitPalette, surface);
+        target->Present(surface);
+        return DIVE_SUCCESS;
+    }
+    const display::SurfaceLock lock =
+        display::LockSurfaceAt(snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
+    if (lock.window == 0) return DIVE_SUCCESS; // no window there: nothing to draw into
+    video::BlitScaled(from, g, snapshot.blitPalette,
+                      BlitSurface{lock.pixels, lock.pitch, lock.width, lock.height});
+    display::UnlockAndPresent(lock);
+    return DIVE_SUCCESS;
+}
