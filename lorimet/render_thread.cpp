@@ -1,14 +1,48 @@
-// The lorimet render thread (to be filled by the effect's renderer).
+// The render thread of the lorimet module: a persistent 320 x 240 picture in which the bouncing
+// thick line is drawn and then blurred, frame after frame, until the stop request.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
 #include "family.h"
 #include "framework/saving.h"
+#include "line_kernel.h"
+#include "os2/runtime.h"
+#include "settings.h"
 
 namespace somnara::lorimet {
+
+namespace {
+
+long RuntimeRandom() { return ::random(); }
+
+// The host thread stores the speed on the dialog's OK while this thread runs.
+int32_t CurrentSpeed(LorimetSettings& record) {
+    return UsableSpeed(std::atomic_ref<int32_t>(record.speed).load(std::memory_order_relaxed));
+}
+
+} // namespace
 
 void LorimetRenderThread(void*) {
     using namespace framework;
     CrashGuard guard;
+    const std::unique_ptr<BYTE[]> picture(new (std::nothrow) BYTE[kImageBytes]);
+    if (!picture) return;
+    srandom(static_cast<unsigned>(SeedTime()));
+    std::memset(picture.get(), 0, kImageBytes);
+    LorimetSettings& record = Settings<LorimetSettings>();
+    LineState line = StartLine(RuntimeRandom);
+    RGB2 palette[256];
+    BuildLinePalette(palette, record.lineColor);
+    SetPalette(0, 256, palette);
+
     while (!StopRequested()) {
-        BeginFrame();
+        BounceAndMove(line, CurrentSpeed(record), RuntimeRandom);
+        DrawThickLine(picture.get(), line);
+        BlurImage(picture.get());
+        if (BYTE* image = BeginFrame()) std::memcpy(image, picture.get(), kImageBytes);
         PresentFrame();
         YieldAfterFrame();
     }

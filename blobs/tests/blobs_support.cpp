@@ -1,0 +1,26 @@
+// The module definition the blobs module's tests link against.
+#include "family.h"
+#include "framework/module.h"
+#include "settings.h"
+
+namespace somnara::framework {
+
+const ModuleDefinition kModule = {
+    .titleStringId = 1,
+    .recordLength = sizeof(blobs::BlobsSettings),
+    .alwaysDisabled = false,
+    .applyDefaults = blobs::ApplyBlobsDefaults,
+    .setupDialogProc = nullptr, // the dialog is not under test here
+    .renderThread = blobs::BlobsRenderThread,
+    .sizeRule = ImageSizeRule::Fixed,
+    .fixedWidth = 160,
+    .fixedHeight = 100,
+    .framedWindowOffset = offsetof(blobs::BlobsSettings, framedWindow),
+    .lowerCpuLoadOffset = -1,
+    .beginSaving = nullptr,
+    .endSaving = nullptr,
+    .resources = &blobs::kBlobsResources,
+    .aboutDialogProc = nullptr,
+};
+
+} // namespace somnara::framework

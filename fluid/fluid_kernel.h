@@ -1,0 +1,47 @@
+// One fluid frame: five plane waves through the image centre, summed pixel by pixel from the sine
+// table, and the state that turns them, swings their wavelength and moves them along.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "os2/types.h"
+#include "plasma/wave_table.h"
+
+namespace somnara::fluid {
+
+using plasma::WaveTable;
+
+constexpr int kFluidWaves = 5;
+
+struct FluidState {
+    float angle;        // direction of the first wave in radians; kept in single precision
+    int32_t radius;     // length of every wave vector, in 1/256 table steps per pixel
+    int32_t radiusStep; // +10 or -10, turned round beyond 100 and 2000
+    uint32_t phase;     // table offset of the first wave; only the low 8 bits matter
+};
+
+constexpr FluidState kFluidStartState = {0.0f, 1400, -10, 0};
+
+struct WaveVector {
+    int32_t dx; // table advance (x 256) per pixel to the right
+    int32_t dy; // table advance (x 256) per row down
+};
+using WaveVectors = std::array<WaveVector, kFluidWaves>;
+
+// The vectors of one frame: wave n points 2.5 n radians (added in single precision) past angle.
+WaveVectors ComputeWaveVectors(float angle, int32_t radius);
+
+// Overwrites all width x height bytes; advances state.phase by one per wave. The five waves are
+// summed in one pass, each wave's phase folded into its running 16-bit position.
+void RenderFluidFrame(const WaveTable& table, FluidState& state, BYTE* buffer, LONG width,
+                      LONG height);
+
+// The same pixels as a clearing pass and then one pass per wave; the yardstick of the fast form.
+void RenderFluidFrameReference(const WaveTable& table, FluidState& state, BYTE* buffer,
+                               LONG width, LONG height);
+
+// After a presented frame: radius, angle + 0.02, the radius step's turn, phase + 3.
+void AdvanceFluidState(FluidState& state);
+
+} // namespace somnara::fluid

@@ -1,0 +1,148 @@
+// The fluid frame: wave vectors, centre pixels of the first frames, the radius and angle motion,
+// and the fused fast form against the straightforward one.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fluid_kernel.h"
+
+namespace somnara::fluid {
+namespace {
+
+const WaveTable& Table() {
+    static const WaveTable table = plasma::BuildWaveTable(plasma::SineShape::Signed);
+    return table;
+}
+
+FluidState StateOfFrame(int frame) {
+    FluidState state = kFluidStartState;
+    for (int f = 0; f < frame; ++f) {
+        state.phase += kFluidWaves; // what rendering the frame does
+        AdvanceFluidState(state);
+    }
+    return state;
+}
+
+std::vector<BYTE> Render(FluidState state, LONG width, LONG height) {
+    std::vector<BYTE> image(static_cast<size_t>(width) * height, 0x5A);
+    RenderFluidFrame(Table(), state, image.data(), width, height);
+    return image;
+}
+
+TEST(FluidFrame, StartState) {
+    EXPECT_EQ(kFluidStartState.angle, 0.0f);
+    EXPECT_EQ(kFluidStartState.radius, 1400);
+    EXPECT_EQ(kFluidStartState.radiusStep, -10);
+    EXPECT_EQ(kFluidStartState.phase, 0u);
+}
+
+struct VectorCase {
+    int frame;
+    int32_t radius;
+    WaveVectors vectors;
+};
+
+// Frame 771 is the first whose vectors the single-precision sine would change (1370 for 1369).
+TEST(FluidFrame, WaveVectorsOfChosenFrames) {
+    const VectorCase cases[] = {
+        {0, 1400, {{{0, 1400}, {837, -1121}, {-1342, 397}, {1313, 485}, {-761, -1174}}}},
+        {1, 1390, {{{27, 1389}, {809, -1130}, {-1324, 420}, {1313, 455}, {-779, -1150}}}},
+        {100, 400, {{{363, -166}, {-391, -84}, {262, 301}, {-30, -398}, {-214, 337}}}},
+        {771, 1370, {{{388, -1313}, {-1097, 819}, {1369, 0}, {-1097, -820}, {388, 1313}}}},
+        {1000, 1100, {{{1004, 448}, {-536, -960}, {-145, 1090}, {768, -786}, {-1086, 169}}}},
+    };
+    for (const VectorCase& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const FluidState state = StateOfFrame(c.frame);
+        EXPECT_EQ(state.radius, c.radius);
+        const WaveVectors vectors = ComputeWaveVectors(state.angle, state.radius);
+        for (int n = 0; n < kFluidWaves; ++n) {
+            EXPECT_EQ(vectors[n].dx, c.vectors[n].dx) << "wave " << n;
+            EXPECT_EQ(vectors[n].dy, c.vectors[n].dy) << "wave " << n;
+        }
+    }
+    EXPECT_EQ(StateOfFrame(1).angle, static_cast<float>(0.02));
+}
+
+TEST(FluidFrame, CentrePixelsOfTheFirstFrames) {
+    // Frame 0: T[0] + .. + T[4] = 0 + 1 + 2 + 4 + 5; frame 1: T[8..12]; frame 2: T[16..20].
+    const int centre[] = {12, 71, 125};
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<BYTE> image = Render(StateOfFrame(frame), 9, 7);
+        EXPECT_EQ(image[3 * 9 + 4], centre[frame]);
+    }
+    // Just right of the centre in frame 0: indices 0, 4, 252, 8, 1 give 0 + 5 - 5 + 11 + 1.
+    EXPECT_EQ(Render(StateOfFrame(0), 9, 7)[3 * 9 + 5], 12);
+    // A 1 x 1 image is its centre; an even size has its centre right of and below the middle.
+    EXPECT_EQ(Render(StateOfFrame(0), 1, 1)[0], 12);
+    EXPECT_EQ(Render(StateOfFrame(1), 10, 4)[2 * 10 + 5], 71);
+}
+
+TEST(FluidFrame, RenderingAdvancesThePhaseByOnePerWave) {
+    FluidState state = StateOfFrame(2);
+    std::vector<BYTE> image(12);
+    RenderFluidFrame(Table(), state, image.data(), 4, 3);
+    EXPECT_EQ(state.phase, 21u);
+    AdvanceFluidState(state);
+    EXPECT_EQ(state.phase, 24u);
+}
+
+TEST(FluidFrame, RadiusSwingsBetween90And2010WithPeriod384) {
+    FluidState state = kFluidStartState;
+    std::vector<int32_t> radius;
+    for (int frame = 0; frame < 2000; ++frame) {
+        radius.push_back(state.radius);
+        AdvanceFluidState(state);
+    }
+    EXPECT_EQ(radius[1], 1390);
+    EXPECT_EQ(radius[131], 90);
+    EXPECT_EQ(radius[132], 100);
+    EXPECT_EQ(radius[323], 2010);
+    EXPECT_EQ(radius[324], 2000);
+    for (int frame = 0; frame < 2000; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_GE(radius[frame], 90);
+        ASSERT_LE(radius[frame], 2010);
+        if (frame >= 384) {
+            ASSERT_EQ(radius[frame], radius[frame - 384]);
+        }
+    }
+}
+
+TEST(FluidFrame, AngleStopsTurningWhereSinglePrecisionCannotTakeTheStep) {
+    FluidState state = kFluidStartState;
+    state.angle = 524288.0f; // 2^19: 0.02 is below half a unit in the last place
+    AdvanceFluidState(state);
+    EXPECT_EQ(state.angle, 524288.0f);
+    state.angle = 262144.0f;
+    AdvanceFluidState(state);
+    EXPECT_GT(state.angle, 262144.0f);
+}
+
+TEST(FluidFrame, FastFormMatchesStraightforwardOnManySizesAndFrames) {
+    const LONG sizes[][2] = {{1, 1},   {2, 2},   {3, 1},    {1, 5},   {7, 3},    {16, 9},
+                             {33, 17}, {64, 64}, {101, 37}, {320, 5}, {513, 11}, {960, 3}};
+    FluidState state = kFluidStartState;
+    for (int frame = 0; frame < 800; ++frame) {
+        const bool check = frame < 4 || frame % 37 == 0 || frame == 131 || frame == 323;
+        if (check) {
+            for (const auto& size : sizes) {
+                const LONG width = size[0], height = size[1];
+                SCOPED_TRACE(testing::Message() << width << "x" << height << " frame " << frame);
+                FluidState fast = state, reference = state;
+                std::vector<BYTE> expected(static_cast<size_t>(width) * height, 0x33);
+                std::vector<BYTE> actual(expected.size(), 0xCC);
+                RenderFluidFrameReference(Table(), reference, expected.data(), width, height);
+                RenderFluidFrame(Table(), fast, actual.data(), width, height);
+                ASSERT_EQ(actual, expected);
+                ASSERT_EQ(fast.phase, reference.phase);
+            }
+        }
+        state.phase += kFluidWaves;
+        AdvanceFluidState(state);
+    }
+}
+
+} // namespace
+} // namespace somnara::fluid

@@ -1,0 +1,45 @@
+// The plasma render thread body: it ends without drawing when there is nothing to draw into, and
+// otherwise presents frames until the stop request.
+#include <gtest/gtest.h>
+
+#include "family.h"
+#include "render_thread_harness.h"
+
+namespace somnara::plasma {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_harness::EndsByItself;
+
+void SetImageSize(SHORT width, SHORT height) {
+    framework::State().imageWidth = width;
+    framework::State().imageHeight = height;
+}
+
+TEST(PlasmaRenderThread, EndsWithoutDrawingWhenTheSizeIsNotPositive) {
+    const SHORT sizes[][2] = {{0, 10}, {10, 0}, {-4, 10}, {10, -3}, {-1, -1}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        SetImageSize(size[0], size[1]);
+        EXPECT_TRUE(EndsByItself(PlasmaRenderThread, 5s));
+        EXPECT_EQ(framework::State().frameCounter.load(), 0u);
+    }
+}
+
+TEST(PlasmaRenderThread, EndsWithoutDrawingWhenTheWorkBufferCannotBeHad) {
+    SetImageSize(64, 48);
+    testing_harness::failNothrowArrays = true;
+    const bool ended = EndsByItself(PlasmaRenderThread, 5s);
+    testing_harness::failNothrowArrays = false;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(framework::State().frameCounter.load(), 0u);
+}
+
+TEST(PlasmaRenderThread, PresentsFramesUntilStopped) {
+    SetImageSize(64, 48);
+    EXPECT_TRUE(testing_harness::PresentsFrames(PlasmaRenderThread, 5, 10s));
+    EXPECT_FALSE(EndsByItself(PlasmaRenderThread, 50ms));
+}
+
+} // namespace
+} // namespace somnara::plasma
