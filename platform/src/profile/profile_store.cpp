@@ -170,9 +170,10 @@ ReadOutcome ReadValue(const std::string& path, const std::string& application,
 
 bool WriteValue(const std::string& path, const std::string& application, const char* key,
                 const uint8_t* value, uint32_t length, bool createFolder) {
-    const FileKind kind = InspectFile(path);
-    if (kind == FileKind::Foreign || kind == FileKind::Unusable) return false;
-    if (kind == FileKind::Missing && createFolder) {
+    const ProfileFileState state = InspectProfileFile(path);
+    if (state == ProfileFileState::NotAProfile) return false;
+    if (state == ProfileFileState::Unusable && !createFolder) return false;
+    if (InspectFile(path) == FileKind::Missing && createFolder) {
         std::error_code error;
         const std::filesystem::path parent = std::filesystem::absolute(path, error).parent_path();
         if (!error) std::filesystem::create_directories(parent, error);
@@ -209,7 +210,13 @@ ProfileFileState InspectProfileFile(const std::string& path) {
     if (!db) return ProfileFileState::Unusable;
     if (profile::HasProfileTable(db.get())) return ProfileFileState::Profile;
     const int entries = profile::SchemaEntryCount(db.get());
-    if (entries < 0) return ProfileFileState::Unusable;
+    if (entries < 0) {
+        // Locked past the timeout says nothing about the file; anything else means it is no
+        // database we can use.
+        const int rc = sqlite3_errcode(db.get());
+        return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? ProfileFileState::Unusable
+                                                        : ProfileFileState::NotAProfile;
+    }
     return entries == 0 ? ProfileFileState::Empty : ProfileFileState::NotAProfile;
 }
 

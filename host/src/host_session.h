@@ -1,0 +1,17 @@
+// The host thread's place in the window system: its anchor block and message queue.
+#pragma once
+
+#include "os2/all.h"
+
+namespace somnara::host {
+
+struct HostSession {
+    HAB anchorBlock = 0;
+    HMQ messageQueue = 0;
+};
+
+// WinInitialize and WinCreateMsgQueue on the first call (on the host's thread); later calls
+// return the same session.
+const HostSession& StartSession();
+
+} // namespace somnara::host

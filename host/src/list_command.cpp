@@ -1,0 +1,66 @@
+// `somnara list`: every module in the module folder, sorted by title, with its enabled flag.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "host_session.h"
+#include "module_loader.h"
+
+namespace somnara::host {
+
+namespace {
+
+struct ListedModule {
+    std::string name;
+    std::string title;
+    uint32_t enabled;
+};
+
+std::vector<std::string> ModuleFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error)
+        throw HostError(2, folder + ": cannot read the module folder (" + error.message() + ")");
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : entries) {
+        if (entry.path().extension() == ".so" && entry.is_regular_file(error))
+            files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void RunList(const HostOptions& options) {
+    const HostSession& session = StartSession();
+    std::vector<ListedModule> listed;
+    for (const std::string& file : ModuleFiles(options.modulesDir)) {
+        try {
+            Module module(file, options, session.anchorBlock, 0);
+            uint32_t enabled = 0;
+            module.Call(GetEnabled, &enabled);
+            listed.push_back({module.name(), module.Title(), enabled});
+        } catch (const HostError& error) {
+            // One stray file does not hide the other modules.
+            std::fprintf(stderr, "somnara: warning: skipping %s\n", error.what());
+        }
+    }
+    std::sort(listed.begin(), listed.end(), [](const ListedModule& a, const ListedModule& b) {
+        const int order = std::strcmp(a.title.c_str(), b.title.c_str());
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+    for (const ListedModule& module : listed)
+        std::printf("%-10s %-26s %u\n", module.name.c_str(), module.title.c_str(), module.enabled);
+}
+
+void AddList(CLI::App& app, HostOptions& options) {
+    app.add_subcommand("list", "one line per module, sorted by title: name, title, enabled flag")
+        ->callback([&options] { RunList(options); });
+}
+
+const CommandRegistration registration(AddList);
+
+} // namespace
+
+} // namespace somnara::host

@@ -1,0 +1,19 @@
+// The default module folder.
+#include "module_directory.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace somnara::host {
+
+std::string DefaultModulesDirectory() {
+    if (const char* path = std::getenv("SOMNARA_MODULE_PATH"); path && path[0] != '\0') return path;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    const fs::path tree = error ? fs::current_path(error) : program.parent_path().parent_path();
+    if (fs::is_directory(tree / "modules", error)) return (tree / "modules").string();
+    return (tree / "lib" / "somnara" / "modules").string();
+}
+
+} // namespace somnara::host
