@@ -1,17 +1,85 @@
-// The harnow render thread (to be filled by the effect's renderer).
+// The IFS render thread: the run's random set-up and palette, then per frame advance the maps,
+// clear, plot, show (every second frame when skipping) and pace with the timer or a yield.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
 #include "family.h"
+#include "frame_pacing.h"
+#include "frame_timer.h"
 #include "framework/saving.h"
+#include "ifs_run.h"
+#include "settings.h"
 
 namespace somnara::harnow {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* block) const { std::free(block); }
+};
+
+void CountFrames(int frames) {
+    // Only this thread writes the counter; the watchdog compares it for equality.
+    auto& counter = framework::State().frameCounter;
+    counter.store(counter.load(std::memory_order_relaxed) + static_cast<uint32_t>(frames),
+                  std::memory_order_relaxed);
+}
+
+} // namespace
 
 void IfsRenderThread(void*) {
     using namespace framework;
     CrashGuard guard;
+    const ModuleState& state = State();
+    const IfsSettings& settings = Settings<IfsSettings>();
+    const LONG width = state.imageWidth, height = state.imageHeight;
+    // A size that is not positive has no image to plot into.
+    if (width <= 0 || height <= 0) return;
+    std::unique_ptr<uint8_t, FreeDeleter> choices(static_cast<uint8_t*>(std::malloc(kMaxPoints)));
+    // Needed for the whole run; without it the thread ends before its first frame.
+    if (!choices) return;
+
+    const LONG timer = ReadSharedFlag(settings.hiResTimer) != 0 ? OpenFrameTimer(1) : 0;
+    IfsTransform transforms[kMapCount] = {};
+    const PlotParams params{choices.get(), transforms, EffectivePointCount(settings.pointCount),
+                            width / 2,     height / 2, width,
+                            height};
+    srandom(static_cast<unsigned>(SeedTime()));
+    IfsRun run{choices.get(), {}, 0};
+    DrawRunStart(run);
+    RGB2 palette[256];
+    BuildIfsPalette(palette);
+    SetPalette(0, 256, palette);
+    FramePacer pacer;
+
     while (!StopRequested()) {
-        BeginFrame();
-        PresentFrame();
-        YieldAfterFrame();
+        BYTE* image = BeginFrame();
+        AdvanceMotion(run.motion, run.similarCount);
+        BuildTransforms(run.motion, transforms);
+        if (image != nullptr) {
+            std::memset(image, 0, static_cast<size_t>(width) * static_cast<size_t>(height));
+            PlotAttractor(image, params);
+        }
+        const FrameStep step = pacer.Next(ReadSharedFlag(settings.skipFrames) != 0);
+        if (step.show) {
+            PresentFrame(); // ends the access, blits and counts one frame
+            CountFrames(step.countsBefore - 1);
+        } else {
+            DiveEndImageBufferAccess(state.diveInstance, state.imageBuffer);
+            CountFrames(step.countsBefore);
+        }
+        if (step.wait) {
+            if (timer > 0) {
+                WaitFrameTimer(timer, std::atomic_ref<const uint16_t>(settings.frameDelay)
+                                          .load(std::memory_order_relaxed));
+            } else {
+                DosSleep(0);
+            }
+        }
+        CountFrames(step.countsAfter);
     }
+    if (timer > 0) CloseFrameTimer(timer);
 }
 
 } // namespace somnara::harnow
