@@ -50,9 +50,13 @@ void ChooseImageSizeForStart(ModuleState& state) {
     }
     ResolutionBlock block;
     std::memcpy(&block, state.settings + sizeof(SettingsHeader), sizeof block);
-    const ImageSize size = ChooseImageSize(block, {state.imageWidth, state.imageHeight},
-                                           WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
-                                           WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    LONG screenWidth = 0, screenHeight = 0;
+    if (block.resolutionMode == ScreenResolution || block.resolutionMode == HalfScreenResolution) {
+        screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+        screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    }
+    const ImageSize size =
+        ChooseImageSize(block, {state.imageWidth, state.imageHeight}, screenWidth, screenHeight);
     state.imageWidth = size.width;
     state.imageHeight = size.height;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "../src/crash_handler.h"
+#include "test_module_definition.h"
 
 namespace somnara::framework {
 namespace {

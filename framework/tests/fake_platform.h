@@ -13,9 +13,10 @@
 
 namespace fake {
 
+// Never destroyed: the platform library may still make calls while the process exits.
 inline std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
-    return calls;
+    static auto* calls = new std::vector<std::string>;
+    return *calls;
 }
 
 inline void Record(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -52,8 +53,8 @@ struct Answers {
 };
 
 inline Answers& Answer() {
-    static Answers answers;
-    return answers;
+    static auto* answers = new Answers;
+    return *answers;
 }
 
 inline void Reset() {

@@ -231,6 +231,7 @@ TEST(SavingImageSize, FollowsTheResolutionBlockAcrossStarts) {
     };
     fake::Reset();
     PrepareState();
+    State().imageWidth = State().imageHeight = 0; // as in a process that never started saving
     for (const Step& step : steps) {
         fake::Calls().clear();
         fake::Answer().screenWidth = step.screenWidth;
@@ -243,6 +244,9 @@ TEST(SavingImageSize, FollowsTheResolutionBlockAcrossStarts) {
         const Calls& calls = fake::Calls();
         EXPECT_NE(std::find(calls.begin(), calls.end(), alloc), calls.end())
             << "mode " << int(step.mode) << ": " << alloc;
+        // Only the screen-sized modes ask for the screen's size before the video query.
+        EXPECT_EQ(calls.front().starts_with("WinQuerySysValue"), step.mode == 1 || step.mode == 2)
+            << "mode " << int(step.mode);
         EXPECT_EQ(State().imageWidth, SHORT(step.expectedWidth));
         EXPECT_EQ(State().imageHeight, SHORT(step.expectedHeight));
         EndSaving();

@@ -9,6 +9,7 @@
 
 #include "../src/watchdog.h"
 #include "os2/dos.h"
+#include "test_module_definition.h"
 
 namespace somnara::framework {
 namespace {
