@@ -8,6 +8,7 @@
 #include "host_session.h"
 #include "module_directory.h"
 #include "profile_check.h"
+#include "somnara/display.h"
 
 namespace somnara::host {
 
@@ -72,6 +73,13 @@ int Run(int argc, char** argv) {
     app.parse_complete_callback([&] {
         if (!screen.empty()) ParseScreenSize(screen, options);
         if (options.modulesDir.empty()) options.modulesDir = DefaultModulesDirectory();
+        // The desktop is chosen before the window system starts; a command with options of its
+        // own for the desktop (a colour depth) may choose again before it opens a window.
+        platform::DisplayOptions display;
+        display.headless = options.headless;
+        display.width = options.screenWidth;
+        display.height = options.screenHeight;
+        platform::ConfigureDisplay(display);
         StartSession();
         WarnAboutUnusableProfiles(options);
     });
