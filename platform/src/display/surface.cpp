@@ -3,10 +3,12 @@
 // loop to the display's refresh; off screen nothing waits.
 #include "display/surface.h"
 
+#include <chrono>
 #include <functional>
 
 #include "display/desktop.h"
 #include "display/display_link.h"
+#include "display/display_thread.h"
 #include "display/surface_store.h"
 #include "window/window_system.h"
 

@@ -126,7 +126,30 @@ SOM_API ULONG APIENTRY WinQueryWindowULong(HWND hwnd, LONG index) {
         Complain("WinQueryWindowULong", "no window word at index " + std::to_string(index));
         return 0;
     }
-    return w->words[index / 4];
+    return (ULONG)w->words[index / 4];
+}
+
+SOM_API BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID pointer) {
+    Guard g(WindowLock());
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    if (index < 0 || index % 4 || size_t(index / 4) >= w->words.size()) {
+        Complain("WinSetWindowPtr", "no window word at index " + std::to_string(index));
+        return FALSE;
+    }
+    w->words[index / 4] = reinterpret_cast<uintptr_t>(pointer);
+    return TRUE;
+}
+
+SOM_API PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index) {
+    Guard g(WindowLock());
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    if (index < 0 || index % 4 || size_t(index / 4) >= w->words.size()) {
+        Complain("WinQueryWindowPtr", "no window word at index " + std::to_string(index));
+        return nullptr;
+    }
+    return reinterpret_cast<PVOID>(w->words[index / 4]);
 }
 
 SOM_API BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG length, PVOID value) {

@@ -32,6 +32,17 @@ Window* TopLevelOf(Window& w) {
     return c;
 }
 
+void SetMinimized(HWND hwnd, bool minimized) {
+    {
+        Guard g(WindowLock());
+        Window* w = Find(hwnd);
+        if (!w || w->minimized == minimized) return;
+        w->minimized = minimized;
+        if (IsShowing(*w)) InvalidateTree(*w);
+    }
+    LayoutChanged();
+}
+
 void LayOutFrame(Window& frame) {
     if (!frame.isFrame) return;
     // A frame of FCF_NOBYTEALIGN alone has neither border nor title bar: the client is all of it.

@@ -71,7 +71,7 @@ struct Window {
     std::string text;
     LONG x = 0, y = 0, cx = 0, cy = 0; // in the parent's coordinates, origin bottom left
     std::vector<HWND> children;        // z-order, topmost first
-    std::vector<ULONG> words;          // QWL_USER, then the class's window words
+    std::vector<uintptr_t> words;      // QWL_USER, then the class's words; pointer-sized slots
     std::map<ULONG, std::vector<BYTE>> presParams;
     bool minimized = false;
     bool vrnNotify = false;
@@ -126,6 +126,9 @@ void LayOutFrame(Window& frame);
 
 // Places child into parent's z-order behind `behind` (HWND_TOP, HWND_BOTTOM or a sibling).
 void InsertInZOrder(Window& parent, HWND child, HWND behind);
+
+// Minimised (by the window manager) or restored: a minimised window has no visible region.
+void SetMinimized(HWND hwnd, bool minimized);
 
 // ---- Change propagation (layout.cpp) ----
 // Drops what other parts keep about destroyed windows (focus, display, paint state).

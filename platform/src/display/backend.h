@@ -1,0 +1,79 @@
+// Internal: the one contract between the display thread and a display backend. Two backends keep
+// it: SDL on a real display (sdl_backend.cpp) and the off-screen desktop (offscreen_backend.cpp).
+// Every call is made on the display thread, with no window-system lock held.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/surface_store.h"
+#include "os2/types.h"
+
+union SDL_Event;
+
+namespace somnara::platform::display {
+
+// Which desktop to open. Room is kept for a desktop that is a window another program hands us
+// (screen-saver daemons and lockers pass an X window id) and for one desktop per monitor; neither
+// is built yet, and asking for them fails with a message saying so.
+struct DesktopTarget {
+    bool offscreen = true;
+    LONG width = 1024, height = 768; // off-screen size
+    int depth = 32;                  // off-screen colour depth
+    int monitor = 0;                 // on screen: the monitor that is the desktop
+    unsigned long foreignWindow = 0; // on screen: draw into this X window instead of our own
+};
+
+struct DesktopInfo {
+    LONG cx = 0, cy = 0;
+    int depth = 32;
+    int refreshHz = 60;
+};
+
+// A top-level window as the display shows it. Desktop coordinates, origin bottom left.
+struct TopLevelView {
+    HWND hwnd = 0;
+    LONG x = 0, y = 0, cx = 0, cy = 0;
+    bool showing = false;
+    bool managed = false; // a frame or a dialog: an ordinary window the window manager decorates
+    bool hosted = false;  // drawn by Dear ImGui on the display thread
+    std::string title;
+    std::shared_ptr<WindowSurface> surface;
+};
+
+// Where a backend's input goes.
+class InputSink {
+  public:
+    virtual ~InputSink() = default;
+    // A raw event for a window drawn by Dear ImGui; return true when it was taken.
+    virtual bool HostedEvent(HWND top, const SDL_Event& event) = 0;
+    virtual void Key(HWND top, int sdlKey, int sdlModifiers, bool down, bool repeat) = 0;
+    // Mouse positions are pixels from the window's top-left corner; button 0 is motion only.
+    virtual void Mouse(HWND top, int x, int yFromTop, int button, bool down) = 0;
+    // The window manager moved, sized, minimised, restored or closed the window.
+    virtual void Placed(HWND top, LONG x, LONG y, LONG cx, LONG cy) = 0;
+    virtual void Minimized(HWND top, bool minimized) = 0;
+    virtual void CloseAsked(HWND top) = 0;
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    virtual DesktopInfo Desktop() const = 0;
+    virtual bool Offscreen() const = 0;
+    // Brings the backend's windows in line with the window system's (topmost first).
+    virtual void Sync(const std::vector<TopLevelView>& windows) = 0;
+    // Shows the window's surface as it stands now.
+    virtual void Present(const TopLevelView& window) = 0;
+    // Waits up to timeoutMs for events and hands each one to the sink.
+    virtual void Pump(int timeoutMs, InputSink& sink) = 0;
+    // The SDL_Window of a window (for Dear ImGui's input), null off screen.
+    virtual void* NativeWindow(HWND hwnd) = 0;
+};
+
+std::unique_ptr<Backend> OpenOffscreenBackend(const DesktopTarget& target);
+// Null, with the reason in *error, when the display cannot be opened.
+std::unique_ptr<Backend> OpenSdlBackend(const DesktopTarget& target, std::string* error);
+
+} // namespace somnara::platform::display

@@ -1,0 +1,362 @@
+// The display thread: start-up and choice of backend, the loop, and the calls the rest of the
+// platform and the host make into it.
+#include "display/display_thread.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "display/desktop.h"
+#include "display/display_link.h"
+#include "display/imgui_runner.h"
+#include "display/input_router.h"
+#include "display/surface_store.h"
+#include "somnara/display.h"
+#include "window/window_system.h"
+
+namespace somnara::platform::display {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Task {
+    std::function<void()> run;
+    bool done = false;
+};
+
+struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    DisplayOptions options;
+    bool started = false, ready = false, stopping = false;
+    DesktopInfo desktop;
+    bool offscreen = true;
+    std::thread thread;
+    std::thread::id threadId;
+    std::deque<std::shared_ptr<Task>> tasks;
+    std::unique_ptr<Backend> backend;
+    std::atomic<bool> layoutDirty{true};
+    std::atomic<bool> wake{false};
+};
+
+State& S() {
+    static auto* s = new State; // outlives every static that may still ask for it at exit
+    return *s;
+}
+
+std::atomic<bool> userInput{false};
+
+bool WantsOffscreen(const DisplayOptions& o) {
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    if (o.headless || env("SOMNARA_HEADLESS") == "1") return true;
+    std::string driver = env("SDL_VIDEODRIVER");
+    if (driver == "offscreen" || driver == "dummy") return true;
+    return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
+}
+
+DesktopTarget TargetFrom(const DisplayOptions& o) {
+    DesktopTarget t;
+    t.offscreen = WantsOffscreen(o);
+    t.width = o.width;
+    t.height = o.height;
+    t.depth = o.depth;
+    if (t.width <= 0 || t.height <= 0) {
+        window::Complain("display", "the off-screen desktop needs a positive size, not " +
+                                        std::to_string(o.width) + "x" + std::to_string(o.height) +
+                                        "; using 1024x768");
+        t.width = 1024;
+        t.height = 768;
+    }
+    return t;
+}
+
+// The window system's top-level windows as the backend sees them, topmost first.
+std::vector<TopLevelView> CollectViews() {
+    std::vector<TopLevelView> views;
+    window::Guard g(window::WindowLock());
+    window::Window& desk = window::Desktop();
+    for (HWND h : desk.children) {
+        window::Window* w = window::Find(h);
+        if (!w) continue;
+        TopLevelView v;
+        v.hwnd = h;
+        v.x = w->x;
+        v.y = w->y;
+        v.cx = w->cx;
+        v.cy = w->cy;
+        v.showing = window::IsShowing(*w);
+        v.hosted = IsHosted(h);
+        v.managed = w->isFrame || v.hosted;
+        v.title = w->text;
+        views.push_back(std::move(v));
+    }
+    return views;
+}
+
+void RunTasks(State& s) {
+    for (;;) {
+        std::shared_ptr<Task> t;
+        {
+            std::lock_guard lk(s.m);
+            if (s.tasks.empty()) return;
+            t = s.tasks.front();
+            s.tasks.pop_front();
+        }
+        t->run();
+        std::lock_guard lk(s.m);
+        t->done = true;
+        s.cv.notify_all();
+    }
+}
+
+// Shows every surface that changed since it was last shown and lets waiting blitters go on.
+void PresentChanged(Backend& backend, std::vector<TopLevelView>& views,
+                    std::unordered_map<HWND, uint64_t>& shown) {
+    for (auto& v : views) {
+        if (!v.showing) continue;
+        v.surface = ExistingSurfaceOf(v.hwnd);
+        if (!v.surface) continue;
+        uint64_t version;
+        {
+            std::lock_guard lk(v.surface->m);
+            version = v.surface->version;
+        }
+        if (shown[v.hwnd] != version) {
+            backend.Present(v);
+            shown[v.hwnd] = version;
+        }
+        std::lock_guard lk(v.surface->m);
+        if (v.surface->framePending) {
+            v.surface->framePending = false;
+            v.surface->cv.notify_all();
+        }
+    }
+}
+
+void Loop(State& s) {
+    Backend& backend = *s.backend;
+    InputRouter router;
+    std::vector<TopLevelView> views;
+    std::unordered_map<HWND, uint64_t> shown;
+    const auto period = std::chrono::microseconds(1000000 / std::max(1, s.desktop.refreshHz));
+    auto nextFrame = Clock::now();
+    for (;;) {
+        {
+            std::unique_lock lk(s.m);
+            if (s.stopping) break;
+            if (backend.Offscreen()) {
+                // Nothing to show off screen: sleep until asked for something.
+                s.cv.wait_for(lk, std::chrono::milliseconds(50), [&] {
+                    return s.stopping || !s.tasks.empty() || s.layoutDirty || s.wake;
+                });
+                if (s.stopping) break;
+            }
+        }
+        RunTasks(s);
+        if (s.layoutDirty.exchange(false)) {
+            PruneSurfaces();
+            views = CollectViews();
+            backend.Sync(views);
+            ForgetUnhosted(views);
+        }
+        if (backend.Offscreen()) {
+            if (s.wake.exchange(false)) DrawHostedWindows(backend, false);
+            continue;
+        }
+        auto now = Clock::now();
+        if (now >= nextFrame) {
+            s.wake = false;
+            DrawHostedWindows(backend, false);
+            PresentChanged(backend, views, shown);
+            nextFrame += period;
+            if (nextFrame < now) nextFrame = now + period;
+        }
+        int waitMs =
+            (int)std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - Clock::now())
+                .count();
+        backend.Pump(std::clamp(waitMs, 0, 4), router);
+    }
+    ShutDownHosting();
+    s.backend.reset();
+}
+
+void ThreadMain(State& s, DesktopTarget target) {
+    std::unique_ptr<Backend> backend;
+    if (!target.offscreen) {
+        std::string error;
+        backend = OpenSdlBackend(target, &error);
+        if (!backend)
+            std::fprintf(stderr, "platform: display: %s; using the off-screen desktop\n",
+                         error.c_str());
+    }
+    if (!backend) backend = OpenOffscreenBackend(target);
+    {
+        std::lock_guard lk(s.m);
+        s.desktop = backend->Desktop();
+        s.offscreen = backend->Offscreen();
+        s.backend = std::move(backend);
+        s.threadId = std::this_thread::get_id();
+        s.ready = true;
+    }
+    s.cv.notify_all();
+    Loop(s);
+}
+
+struct ShutdownAtExit {
+    ~ShutdownAtExit() { ShutdownDisplay(); }
+} shutdownAtExit;
+
+} // namespace
+
+void EnsureDisplay() {
+    State& s = S();
+    std::unique_lock lk(s.m);
+    if (!s.started) {
+        s.started = true;
+        s.thread = std::thread(ThreadMain, std::ref(s), TargetFrom(s.options));
+    }
+    s.cv.wait(lk, [&] { return s.ready; });
+}
+
+void RunOnDisplayThread(const std::function<void()>& task) {
+    EnsureDisplay();
+    State& s = S();
+    if (std::this_thread::get_id() == s.threadId) {
+        task();
+        return;
+    }
+    auto t = std::make_shared<Task>();
+    t->run = task;
+    std::unique_lock lk(s.m);
+    if (s.stopping) return;
+    s.tasks.push_back(t);
+    s.cv.notify_all();
+    s.cv.wait(lk, [&] { return t->done || s.stopping; });
+}
+
+Backend& CurrentBackend() {
+    return *S().backend;
+}
+
+bool DisplayRunning() {
+    State& s = S();
+    std::lock_guard lk(s.m);
+    return s.started && !s.stopping;
+}
+
+void NoteUserInput() {
+    userInput = true;
+}
+
+void WakeDisplay() {
+    State& s = S();
+    s.wake = true;
+    std::lock_guard lk(s.m);
+    s.cv.notify_all();
+}
+
+DesktopSizeL DesktopSize() {
+    EnsureDisplay();
+    return {S().desktop.cx, S().desktop.cy};
+}
+
+void DesktopSize(LONG& cx, LONG& cy) {
+    DesktopSizeL d = DesktopSize();
+    cx = d.cx;
+    cy = d.cy;
+}
+
+int DesktopDepth() {
+    EnsureDisplay();
+    return S().desktop.depth;
+}
+
+bool IsOffscreen() {
+    EnsureDisplay();
+    return S().offscreen;
+}
+
+int RefreshRate() {
+    EnsureDisplay();
+    return S().desktop.refreshHz;
+}
+
+void TopLevelsChanged() {
+    State& s = S();
+    s.layoutDirty = true;
+    if (std::unique_lock lk(s.m, std::try_to_lock); lk.owns_lock()) s.cv.notify_all();
+}
+
+void SurfaceChanged(HWND) {
+    // On screen the display thread looks at every surface each refresh; off screen nobody needs
+    // telling.
+}
+
+} // namespace somnara::platform::display
+
+namespace somnara::platform {
+
+bool ConfigureDisplay(const DisplayOptions& options) {
+    auto& s = display::S();
+    std::lock_guard lk(s.m);
+    if (s.started) return false;
+    s.options = options;
+    return true;
+}
+
+bool DisplayIsOffscreen() {
+    return display::IsOffscreen();
+}
+
+bool UserInputSeen() {
+    return display::userInput.load();
+}
+
+void ClearUserInput() {
+    display::userInput = false;
+}
+
+bool PumpMessages(int timeoutMs) {
+    HAB hab = WinInitialize(0);
+    QMSG q;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) {
+            if (q.msg == WM_QUIT) return false;
+            WinDispatchMsg(hab, &q);
+        }
+        if (std::chrono::steady_clock::now() >= until) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void ShutdownDisplay() {
+    auto& s = display::S();
+    std::thread t;
+    {
+        std::lock_guard lk(s.m);
+        if (!s.started || s.stopping) return;
+        s.stopping = true;
+        s.cv.notify_all();
+        t = std::move(s.thread);
+    }
+    if (t.joinable()) {
+        if (t.get_id() == std::this_thread::get_id())
+            t.detach();
+        else
+            t.join();
+    }
+    // Blitters waiting for a frame to be shown must not wait for ever.
+    display::PruneSurfaces();
+}
+
+} // namespace somnara::platform

@@ -1,0 +1,300 @@
+// The backend on a real display: one SDL window per showing top-level window. A borderless
+// window that covers the desktop is full screen (desktop mode) and on top; frames and dialogs are
+// ordinary managed windows; other top-level windows are borderless windows at their place. Each
+// window shows its surface through a streaming texture.
+#include <SDL.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "display/backend.h"
+
+namespace somnara::platform::display {
+namespace {
+
+struct Native {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureW = 0, textureH = 0;
+    bool managed = false, fullscreen = false, shown = false;
+    LONG x = 0, y = 0, cx = 0, cy = 0; // as last placed, desktop coordinates
+};
+
+class SdlBackend final : public Backend {
+  public:
+    bool Open(const DesktopTarget& t, std::string* error) {
+        if (t.foreignWindow) {
+            *error = "drawing into a foreign window is not supported yet";
+            return false;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *error = std::string("SDL cannot open the display: ") + SDL_GetError();
+            return false;
+        }
+        SDL_DisplayMode mode;
+        if (t.monitor >= SDL_GetNumVideoDisplays() ||
+            SDL_GetDesktopDisplayMode(t.monitor, &mode) != 0) {
+            *error = std::string("no desktop mode for monitor ") + std::to_string(t.monitor) +
+                     ": " + SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        SDL_Rect bounds;
+        SDL_GetDisplayBounds(t.monitor, &bounds);
+        originX_ = bounds.x;
+        originY_ = bounds.y;
+        info_.cx = mode.w;
+        info_.cy = mode.h;
+        info_.depth = SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : SDL_BITSPERPIXEL(mode.format);
+        info_.refreshHz = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        opened_ = true;
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+        return true;
+    }
+
+    ~SdlBackend() override {
+        for (auto& [h, n] : natives_)
+            Close(n);
+        natives_.clear();
+        if (opened_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    DesktopInfo Desktop() const override { return info_; }
+    bool Offscreen() const override { return false; }
+
+    void Sync(const std::vector<TopLevelView>& views) override {
+        std::vector<HWND> order;
+        for (auto& v : views) {
+            if (!v.showing || v.cx <= 0 || v.cy <= 0) continue;
+            order.push_back(v.hwnd);
+            Place(natives_[v.hwnd], v);
+        }
+        for (auto it = natives_.begin(); it != natives_.end();) {
+            if (std::find(order.begin(), order.end(), it->first) == order.end()) {
+                Close(it->second);
+                it = natives_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (order != stacking_) {
+            // Raise from the bottom up, so the topmost ends on top.
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                SDL_RaiseWindow(natives_[*it].window);
+            stacking_ = order;
+        }
+    }
+
+    void Present(const TopLevelView& v) override {
+        auto it = natives_.find(v.hwnd);
+        if (it == natives_.end() || !it->second.renderer || !v.surface) return;
+        Native& n = it->second;
+        {
+            std::lock_guard lk(v.surface->m);
+            int w = v.surface->width, h = v.surface->height;
+            if (w <= 0 || h <= 0) return;
+            if (!n.texture || n.textureW != w || n.textureH != h) {
+                if (n.texture) SDL_DestroyTexture(n.texture);
+                n.texture = SDL_CreateTexture(n.renderer, SDL_PIXELFORMAT_RGB888,
+                                              SDL_TEXTUREACCESS_STREAMING, w, h);
+                n.textureW = w;
+                n.textureH = h;
+            }
+            if (!n.texture) return;
+            SDL_UpdateTexture(n.texture, nullptr, v.surface->pixels.data(), w * 4);
+        }
+        SDL_RenderClear(n.renderer);
+        SDL_RenderCopy(n.renderer, n.texture, nullptr, nullptr);
+        SDL_RenderPresent(n.renderer);
+    }
+
+    void Pump(int timeoutMs, InputSink& sink) override {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, timeoutMs)) return;
+        do
+            Handle(e, sink);
+        while (SDL_PollEvent(&e));
+    }
+
+    void* NativeWindow(HWND hwnd) override {
+        auto it = natives_.find(hwnd);
+        return it == natives_.end() ? nullptr : it->second.window;
+    }
+
+  private:
+    // SDL's top-left origin from the window system's bottom-left one.
+    int SdlX(const TopLevelView& v) const { return originX_ + v.x; }
+    int SdlY(const TopLevelView& v) const { return originY_ + info_.cy - (v.y + v.cy); }
+
+    void Place(Native& n, const TopLevelView& v) {
+        bool fullscreen =
+            !v.managed && v.x <= 0 && v.y <= 0 && v.x + v.cx >= info_.cx && v.y + v.cy >= info_.cy;
+        if (n.window && (n.managed != v.managed || n.fullscreen != fullscreen)) Close(n);
+        if (!n.window) {
+            Uint32 flags = SDL_WINDOW_HIDDEN;
+            if (!v.managed) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+            if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
+            if (v.managed) flags |= SDL_WINDOW_RESIZABLE;
+            n.window = SDL_CreateWindow(v.title.c_str(), SdlX(v), SdlY(v), v.cx, v.cy, flags);
+            if (!n.window) {
+                SDL_Log("platform: display: a window cannot be opened: %s", SDL_GetError());
+                return;
+            }
+            n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_ACCELERATED);
+            if (!n.renderer) n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
+            n.managed = v.managed;
+            n.fullscreen = fullscreen;
+            n.x = v.x;
+            n.y = v.y;
+            n.cx = v.cx;
+            n.cy = v.cy;
+            windows_[SDL_GetWindowID(n.window)] = v.hwnd;
+        }
+        if (!fullscreen && (n.x != v.x || n.y != v.y || n.cx != v.cx || n.cy != v.cy)) {
+            SDL_SetWindowPosition(n.window, SdlX(v), SdlY(v));
+            SDL_SetWindowSize(n.window, v.cx, v.cy);
+            n.x = v.x;
+            n.y = v.y;
+            n.cx = v.cx;
+            n.cy = v.cy;
+        }
+        if (SDL_GetWindowTitle(n.window) != v.title) SDL_SetWindowTitle(n.window, v.title.c_str());
+        if (!n.shown) {
+            SDL_ShowWindow(n.window);
+            n.shown = true;
+        }
+    }
+
+    void Close(Native& n) {
+        if (n.window) windows_.erase(SDL_GetWindowID(n.window));
+        if (n.texture) SDL_DestroyTexture(n.texture);
+        if (n.renderer) SDL_DestroyRenderer(n.renderer);
+        if (n.window) SDL_DestroyWindow(n.window);
+        n = Native{};
+    }
+
+    HWND WindowOf(Uint32 id) const {
+        auto it = windows_.find(id);
+        return it == windows_.end() ? 0 : it->second;
+    }
+
+    static int Button(Uint8 b) {
+        switch (b) {
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 3;
+        default:
+            return 4; // other buttons still end a saver but have no message
+        }
+    }
+
+    void Handle(const SDL_Event& e, InputSink& sink) {
+        Uint32 id = 0;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            id = e.key.windowID;
+            break;
+        case SDL_TEXTINPUT:
+            id = e.text.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            id = e.motion.windowID;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            id = e.button.windowID;
+            break;
+        case SDL_MOUSEWHEEL:
+            id = e.wheel.windowID;
+            break;
+        case SDL_WINDOWEVENT:
+            id = e.window.windowID;
+            break;
+        default:
+            return;
+        }
+        HWND top = WindowOf(id);
+        if (!top) return;
+        if (e.type == SDL_WINDOWEVENT) {
+            WindowEvent(top, e, sink);
+            sink.HostedEvent(top, e); // focus and leave events matter to ImGui too
+            return;
+        }
+        if (sink.HostedEvent(top, e)) return;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            sink.Key(top, e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN,
+                     e.key.repeat != 0);
+            break;
+        case SDL_MOUSEMOTION:
+            sink.Mouse(top, e.motion.x, e.motion.y, 0, false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int b = Button(e.button.button);
+            sink.Mouse(top, e.button.x, e.button.y, b, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void WindowEvent(HWND top, const SDL_Event& e, InputSink& sink) {
+        auto it = natives_.find(top);
+        if (it == natives_.end()) return;
+        Native& n = it->second;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int x, y, w, h;
+            SDL_GetWindowPosition(n.window, &x, &y);
+            SDL_GetWindowSize(n.window, &w, &h);
+            // Back to the window system's bottom-left origin.
+            LONG px = x - originX_, py = info_.cy - ((y - originY_) + h);
+            if (n.fullscreen) px = py = 0;
+            n.x = px;
+            n.y = py;
+            n.cx = w;
+            n.cy = h;
+            sink.Placed(top, px, py, w, h);
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            sink.Minimized(top, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            sink.Minimized(top, false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            sink.CloseAsked(top);
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool opened_ = false; // SDL video was initialised (and must be quit)
+    DesktopInfo info_;
+    int originX_ = 0, originY_ = 0;
+    std::unordered_map<HWND, Native> natives_;
+    std::unordered_map<Uint32, HWND> windows_;
+    std::vector<HWND> stacking_;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> OpenSdlBackend(const DesktopTarget& target, std::string* error) {
+    auto b = std::make_unique<SdlBackend>();
+    if (!b->Open(target, error)) return nullptr;
+    return b;
+}
+
+} // namespace somnara::platform::display
