@@ -1,14 +1,18 @@
-// The conversion and scaling of DiveBlitImage. Each source line the destination needs is converted
-// once into a line of screen pixels that stays in the cache; every destination row showing that
-// line is then written from it with stores that bypass the cache, since a window surface is fresh
-// memory every frame and reading it in first would only cost time.
+// The conversion and scaling of DiveBlitImage. A window surface is fresh memory every frame, so
+// every destination pixel is written with stores that bypass the cache: reading the surface in
+// first would only cost time. Each source line the destination needs is converted once; where the
+// processor has 32-byte stores, the conversion writes the first destination row showing that line
+// directly, eight pixels at a time (two palette words per source pixel when the image is doubled
+// across), and keeps a copy of the row in the cache for the rows below that show the same line.
 #include "video/blit_kernel.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -78,10 +82,49 @@ void ConvertSpan(const BYTE* sourceLine, const BlitGeometry& g, const BlitPalett
     }
 }
 
-void StreamRow(uint32_t* dst, const uint32_t* src, int64_t count) {
+#if defined(__SSE2__)
+// A single pixel stored past the cache too: mixing cached and streamed stores in one cache line
+// would read the line in first.
+inline void StorePixel(uint32_t* dst, uint32_t value) {
+    _mm_stream_si32(reinterpret_cast<int*>(dst), static_cast<int>(value));
+}
+#else
+inline void StorePixel(uint32_t* dst, uint32_t value) {
+    *dst = value;
+}
+#endif
+
+#if defined(__x86_64__)
+// 32-byte stores that bypass the cache move a row markedly faster than 16-byte ones where the
+// processor has them; chosen once at run time.
+__attribute__((target("avx2"))) void StreamRowWide(uint32_t* dst, const uint32_t* src,
+                                                   int64_t count) {
+    while (count > 0 && (reinterpret_cast<uintptr_t>(dst) & 31) != 0) {
+        StorePixel(dst++, *src++);
+        --count;
+    }
+    for (; count >= 32; count -= 32, dst += 32, src += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 16));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 24));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst), a);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + 8), b);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + 16), c);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + 24), d);
+    }
+    for (; count >= 8; count -= 8, dst += 8, src += 8)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
+    while (count-- > 0)
+        StorePixel(dst++, *src++);
+}
+#endif
+
+void StreamRowNarrow(uint32_t* dst, const uint32_t* src, int64_t count) {
 #if defined(__SSE2__)
     while (count > 0 && (reinterpret_cast<uintptr_t>(dst) & 15) != 0) {
-        *dst++ = *src++;
+        StorePixel(dst++, *src++);
         --count;
     }
     for (; count >= 16; count -= 16, dst += 16, src += 16) {
@@ -98,11 +141,106 @@ void StreamRow(uint32_t* dst, const uint32_t* src, int64_t count) {
         _mm_stream_si128(reinterpret_cast<__m128i*>(dst),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
     while (count-- > 0)
-        *dst++ = *src++;
+        StorePixel(dst++, *src++);
 #else
     std::memcpy(dst, src, static_cast<size_t>(count) * sizeof *dst);
 #endif
 }
+
+#if defined(__x86_64__)
+// How a run of eight destination pixels finds its source pixels.
+enum class Fetch { Pairs, Halves, Same, Mapped };
+
+template <Fetch fetch>
+__attribute__((target("avx2"))) inline __m256i EightPixels(const BYTE* sourceLine, int64_t dx,
+                                                           const BlitPalette& palette,
+                                                           const uint32_t* columnMap) {
+    if constexpr (fetch == Fetch::Pairs) {
+        const BYTE* in = sourceLine + (dx >> 1);
+        return _mm256_set_epi64x(static_cast<long long>(palette.doubled[in[3]]),
+                                 static_cast<long long>(palette.doubled[in[2]]),
+                                 static_cast<long long>(palette.doubled[in[1]]),
+                                 static_cast<long long>(palette.doubled[in[0]]));
+    } else if constexpr (fetch == Fetch::Halves) { // doubled, starting on a second copy
+        const BYTE* in = sourceLine + (dx >> 1);
+        const uint32_t* p = palette.pixel;
+        return _mm256_set_epi32(static_cast<int>(p[in[4]]), static_cast<int>(p[in[3]]),
+                                static_cast<int>(p[in[3]]), static_cast<int>(p[in[2]]),
+                                static_cast<int>(p[in[2]]), static_cast<int>(p[in[1]]),
+                                static_cast<int>(p[in[1]]), static_cast<int>(p[in[0]]));
+    } else if constexpr (fetch == Fetch::Same) {
+        const BYTE* in = sourceLine + dx;
+        const uint32_t* p = palette.pixel;
+        return _mm256_set_epi32(static_cast<int>(p[in[7]]), static_cast<int>(p[in[6]]),
+                                static_cast<int>(p[in[5]]), static_cast<int>(p[in[4]]),
+                                static_cast<int>(p[in[3]]), static_cast<int>(p[in[2]]),
+                                static_cast<int>(p[in[1]]), static_cast<int>(p[in[0]]));
+    } else {
+        const uint32_t* m = columnMap + dx;
+        const uint32_t* p = palette.pixel;
+        return _mm256_set_epi32(
+            static_cast<int>(p[sourceLine[m[7]]]), static_cast<int>(p[sourceLine[m[6]]]),
+            static_cast<int>(p[sourceLine[m[5]]]), static_cast<int>(p[sourceLine[m[4]]]),
+            static_cast<int>(p[sourceLine[m[3]]]), static_cast<int>(p[sourceLine[m[2]]]),
+            static_cast<int>(p[sourceLine[m[1]]]), static_cast<int>(p[sourceLine[m[0]]]));
+    }
+}
+
+// Converts surface columns [x0, x1) of one source line straight into a destination row, and into
+// the cached line when later rows will show it too (line may be null). Both are indexed by
+// surface column.
+template <Fetch fetch>
+__attribute__((target("avx2"))) void
+ConvertIntoRow(const BYTE* sourceLine, LONG dstX, const BlitPalette& palette,
+               const uint32_t* columnMap, int64_t x, int64_t x1, uint32_t* row, uint32_t* line) {
+    for (; x + 8 <= x1; x += 8) {
+        const __m256i pixels = EightPixels<fetch>(sourceLine, x - dstX, palette, columnMap);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(row + x), pixels);
+        if (line) _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), pixels);
+    }
+}
+
+__attribute__((target("avx2"))) void ConvertSpanWide(const BYTE* sourceLine, const BlitGeometry& g,
+                                                     const BlitPalette& palette,
+                                                     HorizontalScale scale,
+                                                     const uint32_t* columnMap, int64_t x0,
+                                                     int64_t x1, uint32_t* row, uint32_t* line) {
+    // Columns before the row's first 32-byte boundary, and after its last, go the plain way.
+    int64_t bodyStart = x0;
+    while (bodyStart < x1 && (reinterpret_cast<uintptr_t>(row + bodyStart) & 31) != 0)
+        ++bodyStart;
+    const int64_t bodyEnd = bodyStart + (x1 - bodyStart) / 8 * 8;
+    thread_local uint32_t edge[8];
+    auto plain = [&](int64_t from, int64_t to) {
+        if (from >= to) return;
+        uint32_t* out = line ? line : edge - from;
+        ConvertSpan(sourceLine, g, palette, scale, columnMap, from, to, out);
+        for (int64_t x = from; x < to; ++x)
+            StorePixel(row + x, out[x]);
+    };
+    plain(x0, bodyStart);
+    if (scale == HorizontalScale::Double && ((bodyStart - g.dstX) & 1) == 0)
+        ConvertIntoRow<Fetch::Pairs>(sourceLine, g.dstX, palette, columnMap, bodyStart, bodyEnd,
+                                     row, line);
+    else if (scale == HorizontalScale::Double)
+        ConvertIntoRow<Fetch::Halves>(sourceLine, g.dstX, palette, columnMap, bodyStart, bodyEnd,
+                                      row, line);
+    else if (scale == HorizontalScale::Same)
+        ConvertIntoRow<Fetch::Same>(sourceLine, g.dstX, palette, columnMap, bodyStart, bodyEnd, row,
+                                    line);
+    else
+        ConvertIntoRow<Fetch::Mapped>(sourceLine, g.dstX, palette, columnMap, bodyStart, bodyEnd,
+                                      row, line);
+    plain(bodyEnd, x1);
+}
+#endif
+
+const bool kWideStores =
+#if defined(__x86_64__)
+    __builtin_cpu_supports("avx2");
+#else
+    false;
+#endif
 
 } // namespace
 
@@ -134,6 +272,7 @@ void BlitScaled(const BlitSource& source, const BlitGeometry& geometry, const Bl
     const HorizontalScale scale = g.dstWidth == g.srcWidth       ? HorizontalScale::Same
                                   : g.dstWidth == 2 * g.srcWidth ? HorizontalScale::Double
                                                                  : HorizontalScale::Other;
+    // Other scales look up each destination column's source column.
     thread_local std::vector<uint32_t> columnMap;
     thread_local std::vector<uint32_t> line;
     if (scale == HorizontalScale::Other) {
@@ -144,25 +283,42 @@ void BlitScaled(const BlitSource& source, const BlitGeometry& geometry, const Bl
     line.resize(static_cast<size_t>(surface.width));
 
     const int64_t areaTop = int64_t{surface.height} - g.dstY - int64_t{g.dstHeight};
+    auto sourceRowOf = [&](int64_t y) {
+        uint64_t row = static_cast<uint64_t>(y - areaTop) * g.srcHeight / g.dstHeight;
+        if (g.invert) row = g.srcHeight - 1 - row;
+        return g.srcY + row;
+    };
     for (ULONG i = 0; i < spanCount; ++i) {
         const Span& s = spans[i];
-        int64_t convertedRow = -1, convertedLeft = 0, convertedRight = 0;
-        for (int64_t y = s.top; y < s.bottom; ++y) {
-            const uint64_t dy = static_cast<uint64_t>(y - areaTop);
-            uint64_t row = dy * g.srcHeight / g.dstHeight;
-            if (g.invert) row = g.srcHeight - 1 - row;
-            const int64_t sourceRow = static_cast<int64_t>(g.srcY + row);
-            if (sourceRow != convertedRow || s.left < convertedLeft || s.right > convertedRight) {
-                const BYTE* sourceLine =
-                    source.pixels + static_cast<size_t>(sourceRow) * source.lineBytes + g.srcX;
-                ConvertSpan(sourceLine, g, palette, scale, columnMap.data(), s.left, s.right,
-                            line.data());
-                convertedRow = sourceRow;
-                convertedLeft = s.left;
-                convertedRight = s.right;
+        const int64_t width = s.right - s.left;
+        for (int64_t y = s.top; y < s.bottom;) {
+            // The destination rows that show the same source line.
+            const uint64_t sourceRow = sourceRowOf(y);
+            int64_t rowsEnd = y + 1;
+            while (rowsEnd < s.bottom && sourceRowOf(rowsEnd) == sourceRow)
+                ++rowsEnd;
+            const BYTE* sourceLine = source.pixels + sourceRow * source.lineBytes + g.srcX;
+            uint32_t* firstRow = surface.pixels + y * surface.pitch;
+            const bool repeated = rowsEnd - y > 1;
+#if defined(__x86_64__)
+            if (kWideStores) {
+                ConvertSpanWide(sourceLine, g, palette, scale, columnMap.data(), s.left, s.right,
+                                firstRow, repeated ? line.data() : nullptr);
+                for (int64_t row = y + 1; row < rowsEnd; ++row)
+                    StreamRowWide(surface.pixels + row * surface.pitch + s.left,
+                                  line.data() + s.left, width);
+                y = rowsEnd;
+                continue;
             }
-            StreamRow(surface.pixels + y * surface.pitch + s.left, line.data() + s.left,
-                      s.right - s.left);
+#endif
+            (void)firstRow;
+            (void)repeated;
+            ConvertSpan(sourceLine, g, palette, scale, columnMap.data(), s.left, s.right,
+                        line.data());
+            for (int64_t row = y; row < rowsEnd; ++row)
+                StreamRowNarrow(surface.pixels + row * surface.pitch + s.left, line.data() + s.left,
+                                width);
+            y = rowsEnd;
         }
     }
 #if defined(__SSE2__)
