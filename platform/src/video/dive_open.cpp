@@ -48,7 +48,7 @@ SOM_API ULONG APIENTRY DiveQueryCaps(PDIVE_CAPS caps, ULONG bufferType) {
     caps->ulDepth = static_cast<ULONG>(depth);
     caps->ulHorizontalResolution = static_cast<ULONG>(width);
     caps->ulVerticalResolution = static_cast<ULONG>(height);
-    caps->ulScanLineBytes = static_cast<ULONG>(width) * static_cast<ULONG>(depth + 7) / 8;
+    caps->ulScanLineBytes = (static_cast<ULONG>(width) * static_cast<ULONG>(depth) + 7) / 8;
     caps->fccColorEncoding = ScreenEncoding(depth);
     caps->ulApertureSize = caps->ulScanLineBytes * static_cast<ULONG>(height);
     caps->ulInputFormats = 1;
