@@ -1,6 +1,7 @@
 // The built-in font's glyphs taken out of a Dear ImGui font atlas built once for painting.
 #include "paint/software_font.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <imgui.h>
@@ -35,6 +36,8 @@ SoftwareFont::SoftwareFont() {
         m.height = v1 - v0;
         m.offsetX = (int)std::lround(g->X0);
         m.offsetY = (int)std::lround(g->Y0);
+        // Descenders reach below the font's nominal size: a line holds them whole.
+        lineHeight_ = std::max(lineHeight_, m.offsetY + m.height);
     }
 }
 

@@ -1,6 +1,6 @@
 // Internal: the text font of painting, rasterised in software from Dear ImGui's built-in font
-// (13 pixels high, 7 pixels per character). The same font sizes the dialogs, so text painted by a
-// window procedure and text in a dialog look alike.
+// (7 pixels per character; lines 14 pixels high, so that descenders fit). The same font sizes the
+// dialogs, so text painted by a window procedure and text in a dialog look alike.
 #pragma once
 
 #include <cstdint>

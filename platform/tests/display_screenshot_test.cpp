@@ -1,0 +1,143 @@
+// The off-screen desktop: its configured size and depth, and the desktop screenshot, which
+// composites this process's windows in z-order over black and writes them as an RGB PNG.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "os2/win.h"
+#include "somnara/display.h"
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+
+// Paints the whole window in the colour index kept in its QWL_USER word.
+MRESULT APIENTRY ColourProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    HPS ps = WinBeginPaint(hwnd, 0, nullptr);
+    RECTL r;
+    WinQueryWindowRect(hwnd, &r);
+    WinFillRect(ps, &r, (LONG)WinQueryWindowULong(hwnd, QWL_USER));
+    WinEndPaint(ps);
+    return nullptr;
+}
+
+class Environment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        somnara::platform::DisplayOptions o;
+        o.headless = true;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.depth = 16;
+        ASSERT_TRUE(somnara::platform::ConfigureDisplay(o));
+    }
+};
+const auto* environment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// Reads an RGB PNG back as XRGB pixels.
+bool ReadPng(const std::string& path, int& w, int& h, int& colourType, std::vector<uint32_t>& px) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    w = png_get_image_width(png, info);
+    h = png_get_image_height(png, info);
+    colourType = png_get_color_type(png, info);
+    std::vector<png_byte> row(png_get_rowbytes(png, info));
+    px.assign(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (int x = 0; x < w && colourType == PNG_COLOR_TYPE_RGB; ++x)
+            px[size_t(y) * w + x] = (row[x * 3] << 16) | (row[x * 3 + 1] << 8) | row[x * 3 + 2];
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return true;
+}
+
+class Desktop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "Colour", ColourProc, 0, 0);
+    }
+    void TearDown() override {
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    }
+    HWND Window(LONG x, LONG y, LONG cx, LONG cy, LONG colour) {
+        HWND w = WinCreateWindow(HWND_DESKTOP, "Colour", nullptr, 0, x, y, cx, cy, HWND_DESKTOP,
+                                 HWND_TOP, 0, nullptr, nullptr);
+        WinSetWindowULong(w, QWL_USER, (ULONG)colour);
+        WinShowWindow(w, TRUE);
+        return w;
+    }
+    HAB hab = 0;
+    HMQ hmq = 0;
+};
+
+TEST_F(Desktop, TheConfiguredSizeAndDepthHoldAndCannotChangeOnceStarted) {
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), kWidth);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), kHeight);
+    EXPECT_TRUE(somnara::platform::DisplayIsOffscreen());
+    somnara::platform::DisplayOptions other;
+    other.width = 10;
+    EXPECT_FALSE(somnara::platform::ConfigureDisplay(other));
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), kWidth);
+}
+
+TEST_F(Desktop, ScreenshotCompositesWindowsInZOrderOverBlack) {
+    // Red at the bottom left, green over part of it and beyond the desktop's right edge, a
+    // hidden blue one that must not show, and a window moved below the red one.
+    HWND red = Window(0, 0, 20, 10, CLR_RED);
+    HWND green = Window(10, 5, 100, 10, CLR_GREEN);
+    HWND blue = Window(0, 0, 64, 48, CLR_BLUE);
+    WinShowWindow(blue, FALSE);
+    HWND white = Window(0, 0, 5, 5, CLR_WHITE);
+    WinSetWindowPos(white, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+
+    auto path = (std::filesystem::temp_directory_path() / "somnara-desktop-shot.png").string();
+    std::remove(path.c_str());
+    ASSERT_TRUE(somnara::platform::ScreenshotDesktop(path.c_str())); // paints what waits first
+    int w = 0, h = 0, type = -1;
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(ReadPng(path, w, h, type, px));
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    EXPECT_EQ(type, PNG_COLOR_TYPE_RGB);
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) {
+            int y = h - 1 - row; // desktop y, origin bottom left
+            uint32_t expected = 0x000000;
+            if (x < 20 && y < 10) expected = 0xFF0000;
+            if (x >= 10 && y >= 5 && y < 15) expected = 0x00FF00;
+            ASSERT_EQ(px[size_t(row) * w + x], expected) << "x " << x << " y " << y;
+        }
+    int mw = 0, mh = 0;
+    EXPECT_EQ(somnara::platform::DesktopPixels(&mw, &mh), px);
+    std::remove(path.c_str());
+    for (HWND hw : {red, green, blue, white})
+        WinDestroyWindow(hw);
+}
+
+TEST_F(Desktop, ScreenshotIntoAFolderThatDoesNotExistFailsAndLeavesNothing) {
+    auto dir = std::filesystem::temp_directory_path() / "somnara-no-such-folder";
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(somnara::platform::ScreenshotDesktop((dir / "shot.png").string().c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+} // namespace
