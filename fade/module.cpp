@@ -1,5 +1,6 @@
 // One colour-fade module: its title id, drawing style and motion rule, chosen by the build.
 #include "family.h"
+#include "framework/dialogs.h"
 #include "framework/module.h"
 #include "settings.h"
 #include "variant.h"
@@ -41,6 +42,7 @@ const ModuleDefinition kModule = {
     .beginSaving = nullptr,
     .endSaving = nullptr,
     .resources = &fade::kFadeResources,
+    .aboutDialogProc = framework::AboutDlgProc,
 };
 
 } // namespace somnara::framework

@@ -1,10 +1,111 @@
-// The fade setup dialog (to be filled by the dialog work).
+// The colour-fade setup dialog: three colours, fade length, middle-colour position, number of
+// points, and the shared check boxes. OK checks the number of points before anything is stored.
+#include <cstdio>
+#include <utility>
+
+#include "fade.h"
 #include "family.h"
+#include "framework/dialogs.h"
+#include "framework/module.h"
+#include "settings.h"
 
 namespace somnara::fade {
 
+namespace {
+
+using namespace framework;
+
+// Long ticks at both ends and the middle, medium ones at the quarters.
+void SetUpSlider(HWND dialog, ULONG id, BYTE position) {
+    WinSendDlgItemMsg(dialog, id, SLM_SETTICKSIZE, MPFROM2SHORT(SMA_SETALLTICKS, 3), nullptr);
+    for (auto [tick, size] : {std::pair{0, 8}, {49, 8}, {99, 8}, {24, 6}, {74, 6}})
+        WinSendDlgItemMsg(dialog, id, SLM_SETTICKSIZE, MPFROM2SHORT(tick, size), nullptr);
+    WinSendDlgItemMsg(dialog, id, SLM_SETSLIDERINFO,
+                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
+                      MPFROMLONG(position));
+}
+
+BYTE ArmPosition(HWND dialog, ULONG id) {
+    return (BYTE)SHORT1FROMMR(
+        WinSendDlgItemMsg(dialog, id, SLM_QUERYSLIDERINFO,
+                          MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), nullptr));
+}
+
+void InitDialog(HWND dialog) {
+    FadeSettings& record = Settings<FadeSettings>();
+    SetSetupCaption(dialog);
+    SetCheck(dialog, kFadeEnabled, record.header.enabled);
+    SetUpSlider(dialog, kFadeLengthSlider, record.fadeLength);
+    SetUpSlider(dialog, kFadeMiddleSlider, record.middlePosition);
+    WinSendDlgItemMsg(dialog, kFadePointCount, EM_SETTEXTLIMIT, MPFROMSHORT(3), nullptr);
+    char count[8];
+    std::snprintf(count, sizeof count, "%u", record.pointCount);
+    WinSetDlgItemText(dialog, kFadePointCount, count);
+    SetCheck(dialog, kFadeLowerCpuLoad, record.lowerCpuLoad);
+    SetCheck(dialog, kFadeFramedWindow, record.framedWindow);
+    SetSwatch(dialog, kFadeFirstSample, record.firstColor);
+    SetSwatch(dialog, kFadeMiddleSample, record.middleColor);
+    SetSwatch(dialog, kFadeFinalSample, record.finalColor);
+}
+
+void Ok(HWND dialog) {
+    LONG points = QueryItemNumber(dialog, kFadePointCount);
+    if (points < 1 || points > 255) {
+        ShowInvalidInput(dialog, "The number of points must be between 1 and 255");
+        return;
+    }
+    FadeSettings& record = Settings<FadeSettings>();
+    record.header.enabled = QueryCheck(dialog, kFadeEnabled);
+    record.lowerCpuLoad = QueryCheck(dialog, kFadeLowerCpuLoad);
+    record.framedWindow = QueryCheck(dialog, kFadeFramedWindow);
+    record.pointCount = (uint8_t)points;
+    record.fadeLength = ArmPosition(dialog, kFadeLengthSlider);
+    record.middlePosition = ArmPosition(dialog, kFadeMiddleSlider);
+    StoreAndClose(dialog);
+}
+
+void Command(HWND dialog, ULONG id) {
+    FadeSettings& record = Settings<FadeSettings>();
+    switch (id) {
+    case kFadeFirstColor:
+        EditColor(dialog, record.firstColor, kFadeFirstSample);
+        break;
+    case kFadeMiddleColor:
+        EditColor(dialog, record.middleColor, kFadeMiddleSample);
+        break;
+    case kFadeFinalColor:
+        EditColor(dialog, record.finalColor, kFadeFinalSample);
+        break;
+    case kFadeResolution:
+        EditResolution(dialog, record.resolution);
+        break;
+    case kFadeAbout:
+        ShowAbout(dialog);
+        break;
+    case kFadeCancel:
+        WinDismissDlg(dialog, 0);
+        break;
+    case kFadeOk:
+        Ok(dialog);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 MRESULT APIENTRY FadeSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    return WinDefDlgProc(dialog, msg, mp1, mp2);
+    switch (msg) {
+    case WM_INITDLG:
+        InitDialog(dialog);
+        return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+        Command(dialog, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    default:
+        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
 }
 
 } // namespace somnara::fade

@@ -20,6 +20,7 @@ const ModuleDefinition kModule = {
     .beginSaving = nullptr,
     .endSaving = nullptr,
     .resources = &harnow::kIfsResources,
+    .aboutDialogProc = WinDefDlgProc,
 };
 
 } // namespace somnara::framework

@@ -1,10 +1,99 @@
-// The harnow setup dialog (to be filled by the dialog work).
+// The IFS setup dialog: number of points, frame skipping, the hi-res timer and its frame delay,
+// and the shared check boxes. OK checks both numbers before anything is stored; the delay field is
+// enabled only while "Use hi-res timer" is checked, but its value is checked either way.
+#include <cstdio>
+
 #include "family.h"
+#include "framework/dialogs.h"
+#include "framework/module.h"
+#include "harnow.h"
+#include "settings.h"
 
 namespace somnara::harnow {
 
+namespace {
+
+using namespace framework;
+
+void InitDialog(HWND dialog) {
+    IfsSettings& record = Settings<IfsSettings>();
+    SetSetupCaption(dialog);
+    SetCheck(dialog, kIfsEnabled, record.header.enabled);
+    char text[16];
+    WinSendDlgItemMsg(dialog, kIfsPointCount, EM_SETTEXTLIMIT, MPFROMSHORT(6), nullptr);
+    std::snprintf(text, sizeof text, "%d", record.pointCount);
+    WinSetDlgItemText(dialog, kIfsPointCount, text);
+    SetCheck(dialog, kIfsSkipFrames, record.skipFrames);
+    SetCheck(dialog, kIfsHiResTimer, record.hiResTimer);
+    WinSendDlgItemMsg(dialog, kIfsFrameDelay, EM_SETTEXTLIMIT, MPFROMSHORT(2), nullptr);
+    std::snprintf(text, sizeof text, "%u", record.frameDelay);
+    WinSetDlgItemText(dialog, kIfsFrameDelay, text);
+    SetCheck(dialog, kIfsFramedWindow, record.framedWindow);
+    WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(kIfsHiResTimer, BN_CLICKED), nullptr);
+}
+
+void Ok(HWND dialog) {
+    LONG points = QueryItemNumber(dialog, kIfsPointCount);
+    if (points < 1 || points > 100000) {
+        ShowInvalidInput(dialog, "The number of points must be between 1 and 100000");
+        return;
+    }
+    SHORT delay = 0;
+    WinQueryDlgItemShort(dialog, kIfsFrameDelay, &delay, FALSE);
+    USHORT frameDelay = (USHORT)delay;
+    if (frameDelay < 2 || frameDelay > 99) {
+        ShowInvalidInput(dialog, "Frame delay must be between 2 and 99");
+        return;
+    }
+    IfsSettings& record = Settings<IfsSettings>();
+    record.header.enabled = QueryCheck(dialog, kIfsEnabled);
+    record.skipFrames = QueryCheck(dialog, kIfsSkipFrames);
+    record.hiResTimer = QueryCheck(dialog, kIfsHiResTimer);
+    record.framedWindow = QueryCheck(dialog, kIfsFramedWindow);
+    record.frameDelay = frameDelay;
+    record.pointCount = points;
+    StoreAndClose(dialog);
+}
+
+void Command(HWND dialog, ULONG id) {
+    switch (id) {
+    case kIfsOk:
+        Ok(dialog);
+        break;
+    case kIfsCancel:
+        WinDismissDlg(dialog, 0);
+        break;
+    case kIfsResolution:
+        EditResolution(dialog, Settings<IfsSettings>().resolution);
+        break;
+    case kIfsAbout:
+        ShowAbout(dialog);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 MRESULT APIENTRY IfsSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    return WinDefDlgProc(dialog, msg, mp1, mp2);
+    switch (msg) {
+    case WM_INITDLG:
+        InitDialog(dialog);
+        return MRFROMLONG(0);
+    case WM_CONTROL:
+        if (SHORT1FROMMP(mp1) == kIfsHiResTimer) {
+            BOOL timer = QueryCheck(dialog, kIfsHiResTimer) != 0;
+            WinEnableWindow(WinWindowFromID(dialog, kIfsDelayLabel), timer);
+            WinEnableWindow(WinWindowFromID(dialog, kIfsFrameDelay), timer);
+        }
+        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    case WM_COMMAND:
+        Command(dialog, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    default:
+        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
 }
 
 } // namespace somnara::harnow

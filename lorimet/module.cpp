@@ -20,6 +20,7 @@ const ModuleDefinition kModule = {
     .beginSaving = nullptr,
     .endSaving = nullptr,
     .resources = &lorimet::kLorimetResources,
+    .aboutDialogProc = WinDefDlgProc,
 };
 
 } // namespace somnara::framework

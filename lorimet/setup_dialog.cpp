@@ -1,10 +1,73 @@
-// The lorimet setup dialog (to be filled by the dialog work).
+// The Lorimet setup dialog: the speed slider, the line colour and the framed-window option. The
+// slider's positions 0..50 stand for speeds 1..51.
 #include "family.h"
+#include "framework/dialogs.h"
+#include "framework/module.h"
+#include "lorimet.h"
+#include "settings.h"
 
 namespace somnara::lorimet {
 
+namespace {
+
+using namespace framework;
+
+void InitDialog(HWND dialog) {
+    LorimetSettings& record = Settings<LorimetSettings>();
+    SetSetupCaption(dialog);
+    SetCheck(dialog, kLorimetEnabled, record.header.enabled);
+    WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETTICKSIZE, MPFROM2SHORT(SMA_SETALLTICKS, 3),
+                      nullptr);
+    for (int tick = 0; tick <= 50; tick += 5)
+        WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETTICKSIZE, MPFROM2SHORT(tick, 6), nullptr);
+    WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSLIDERINFO,
+                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
+                      MPFROMLONG(record.speed - 1));
+    WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSCALETEXT, MPFROMSHORT(0), MPFROMP("slow"));
+    WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSCALETEXT, MPFROMSHORT(50), MPFROMP("fast"));
+    SetCheck(dialog, kLorimetFramedWindow, record.framedWindow);
+    SetSwatch(dialog, kLorimetSample, record.lineColor);
+}
+
+void Command(HWND dialog, ULONG id) {
+    LorimetSettings& record = Settings<LorimetSettings>();
+    switch (id) {
+    case kLorimetOk:
+        record.header.enabled = QueryCheck(dialog, kLorimetEnabled);
+        record.framedWindow = QueryCheck(dialog, kLorimetFramedWindow);
+        record.speed = SHORT1FROMMR(WinSendDlgItemMsg(
+                           dialog, kLorimetSpeed, SLM_QUERYSLIDERINFO,
+                           MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), nullptr)) +
+                       1;
+        StoreAndClose(dialog);
+        break;
+    case kLorimetCancel:
+        WinDismissDlg(dialog, 0);
+        break;
+    case kLorimetColor:
+        EditColor(dialog, record.lineColor, kLorimetSample);
+        break;
+    case kLorimetAbout:
+        ShowAbout(dialog);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 MRESULT APIENTRY LorimetSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    return WinDefDlgProc(dialog, msg, mp1, mp2);
+    switch (msg) {
+    case WM_INITDLG:
+        InitDialog(dialog);
+        return MRFROMLONG(0);
+    case WM_COMMAND:
+        Command(dialog, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    default:
+        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
 }
 
 } // namespace somnara::lorimet

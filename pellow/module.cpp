@@ -20,6 +20,7 @@ const ModuleDefinition kModule = {
     .beginSaving = pellow::StubBeginSaving,
     .endSaving = pellow::StubEndSaving,
     .resources = &pellow::kStubResources,
+    .aboutDialogProc = nullptr,
 };
 
 } // namespace somnara::framework

@@ -1,5 +1,6 @@
 // One plasma module: its title id, sine shape and default colours, chosen by the build.
 #include "family.h"
+#include "framework/dialogs.h"
 #include "framework/module.h"
 
 namespace somnara::plasma {
@@ -35,6 +36,7 @@ const ModuleDefinition kModule = {
     .beginSaving = nullptr,
     .endSaving = nullptr,
     .resources = &plasma::kPlasmaResources,
+    .aboutDialogProc = framework::AboutDlgProc,
 };
 
 } // namespace somnara::framework

@@ -1,10 +1,78 @@
-// The plasma setup dialog (to be filled by the dialog work).
+// The setup dialog of the plasma and fluid modules: four colours and the shared check boxes. OK
+// has nothing to check; it stores the whole live record, colours and resolution as the
+// sub-dialogs left them. The About box's procedure is the module's own (title filled in or fixed).
 #include "family.h"
+#include "framework/dialogs.h"
+#include "framework/module.h"
+#include "plasma.h"
+#include "settings.h"
 
 namespace somnara::plasma {
 
+namespace {
+
+using namespace framework;
+
+void InitDialog(HWND dialog) {
+    PlasmaSettings& record = Settings<PlasmaSettings>();
+    SetSetupCaption(dialog);
+    SetCheck(dialog, kPlasmaEnabled, record.header.enabled);
+    SetSwatch(dialog, kPlasmaSample1, record.color1);
+    SetSwatch(dialog, kPlasmaSample2, record.color2);
+    SetSwatch(dialog, kPlasmaSample3, record.color3);
+    SetSwatch(dialog, kPlasmaSample4, record.color4);
+    SetCheck(dialog, kPlasmaLowerCpuLoad, record.lowerCpuLoad);
+    SetCheck(dialog, kPlasmaFramedWindow, record.framedWindow);
+}
+
+void Command(HWND dialog, ULONG id) {
+    PlasmaSettings& record = Settings<PlasmaSettings>();
+    switch (id) {
+    case kPlasmaOk:
+        record.header.enabled = QueryCheck(dialog, kPlasmaEnabled);
+        record.lowerCpuLoad = QueryCheck(dialog, kPlasmaLowerCpuLoad);
+        record.framedWindow = QueryCheck(dialog, kPlasmaFramedWindow);
+        StoreAndClose(dialog);
+        break;
+    case kPlasmaCancel:
+        WinDismissDlg(dialog, 0);
+        break;
+    case kPlasmaResolution:
+        EditResolution(dialog, record.resolution);
+        break;
+    case kPlasmaColor1:
+        EditColor(dialog, record.color1, kPlasmaSample1);
+        break;
+    case kPlasmaColor2:
+        EditColor(dialog, record.color2, kPlasmaSample2);
+        break;
+    case kPlasmaColor3:
+        EditColor(dialog, record.color3, kPlasmaSample3);
+        break;
+    case kPlasmaColor4:
+        EditColor(dialog, record.color4, kPlasmaSample4);
+        break;
+    case kPlasmaAbout:
+        ShowAbout(dialog);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 MRESULT APIENTRY PlasmaSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    return WinDefDlgProc(dialog, msg, mp1, mp2);
+    switch (msg) {
+    case WM_INITDLG:
+        InitDialog(dialog);
+        return MRFROMLONG(0);
+    case WM_COMMAND:
+        Command(dialog, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    default:
+        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
 }
 
 } // namespace somnara::plasma

@@ -65,6 +65,7 @@ const ModuleDefinition kModule = {
     .beginSaving = TestBeginSaving,
     .endSaving = TestEndSaving,
     .resources = &kResources,
+    .aboutDialogProc = nullptr,
 };
 
 namespace {

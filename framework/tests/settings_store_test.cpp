@@ -45,6 +45,7 @@ const ModuleDefinition kModule = {
     .beginSaving = nullptr,
     .endSaving = nullptr,
     .resources = &kResources,
+    .aboutDialogProc = nullptr,
 };
 
 namespace {

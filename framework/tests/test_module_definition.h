@@ -39,6 +39,7 @@ const ModuleDefinition kModule = {
     .beginSaving = nullptr,
     .endSaving = nullptr,
     .resources = &kTestResources,
+    .aboutDialogProc = nullptr,
 };
 
 inline void SetRecordWord(LONG offset, uint32_t value) {

@@ -27,6 +27,9 @@ struct ModuleDefinition {
     void (*beginSaving)();
     void (*endSaving)();
     const MODULERESOURCES* resources;
+    // The procedure of the About box (dialog 200): AboutDlgProc where the template's title line is
+    // filled in, WinDefDlgProc where it is fixed; null for a module without an About box.
+    PFNWP aboutDialogProc;
 };
 
 // Each module defines exactly one.

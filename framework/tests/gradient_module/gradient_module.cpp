@@ -77,6 +77,7 @@ const ModuleDefinition kModule = {
     .beginSaving = nullptr,
     .endSaving = nullptr,
     .resources = &gradient::kResources,
+    .aboutDialogProc = nullptr,
 };
 
 } // namespace somnara::framework

@@ -1,0 +1,66 @@
+// The steps every setup dialog shares: its caption, check boxes, colour samples, the sub-dialogs
+// its buttons open, the "Invalid input" box and the end of an OK.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/dialogs.h"
+#include "framework/module.h"
+
+namespace somnara::framework {
+
+void SetSetupCaption(HWND dialog) {
+    char caption[56];
+    std::snprintf(caption, sizeof caption, "%s configuration", State().title);
+    WinSetWindowText(dialog, caption);
+}
+
+void SetCheck(HWND dialog, ULONG id, uint32_t flag) {
+    WinSendDlgItemMsg(dialog, id, BM_SETCHECK, MPFROMSHORT(flag), nullptr);
+}
+
+uint32_t QueryCheck(HWND dialog, ULONG id) {
+    return SHORT1FROMMP(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, nullptr, nullptr));
+}
+
+void SetSwatch(HWND dialog, ULONG swatchId, const ColorValue& color) {
+    ColorValue bytes = color;
+    WinSetPresParam(WinWindowFromID(dialog, swatchId), PP_FOREGROUNDCOLOR, sizeof bytes, &bytes);
+}
+
+void EditColor(HWND dialog, ColorValue& color, ULONG swatchId) {
+    RunColorDialog(State().moduleHandle, HWND_DESKTOP, dialog, &color);
+    SetSwatch(dialog, swatchId, color);
+}
+
+void EditResolution(HWND dialog, ResolutionBlock& block) {
+    RunResolutionDialog(State().moduleHandle, HWND_DESKTOP, dialog, &block);
+}
+
+void ShowAbout(HWND dialog) {
+    if (!kModule.aboutDialogProc) return;
+    WinDlgBox(HWND_DESKTOP, dialog, kModule.aboutDialogProc, State().moduleHandle, kAboutDialogId,
+              const_cast<char*>(State().applicationName));
+}
+
+void ShowInvalidInput(HWND dialog, const char* text) {
+    WinMessageBox(HWND_DESKTOP, dialog, text, "Invalid input", 0, 0);
+}
+
+LONG QueryItemNumber(HWND dialog, ULONG id) {
+    char text[20] = {};
+    WinQueryDlgItemText(dialog, id, sizeof text, text);
+    // atoi's reading (blanks, sign, digits up to the first other character), without its
+    // undefined overflow: a number too large for 32 bits saturates and is refused as out of range.
+    long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return (LONG)value;
+}
+
+void StoreAndClose(HWND dialog) {
+    WriteSettings();
+    WinDismissDlg(dialog, 1);
+}
+
+} // namespace somnara::framework

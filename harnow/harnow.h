@@ -1,0 +1,22 @@
+// Control ids of the IFS setup dialog (template 100) and About box (template 200).
+#pragma once
+
+namespace somnara::harnow {
+
+enum IfsDialogId : unsigned {
+    kIfsSetupDialog = 100,
+    kIfsOk = 100,
+    kIfsCancel = 2,
+    kIfsEnabled = 101,
+    kIfsResolution = 102,
+    kIfsPointCount = 103,
+    kIfsAbout = 104,
+    kIfsFramedWindow = 105,
+    kIfsSkipFrames = 106,
+    kIfsHiResTimer = 107,
+    kIfsDelayLabel = 108,
+    kIfsFrameDelay = 109,
+    kIfsAboutDialog = 200,
+};
+
+} // namespace somnara::harnow

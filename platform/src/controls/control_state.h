@@ -1,0 +1,94 @@
+// Internal: the state every dialog control keeps beside its window, the class names and window
+// procedures of the control classes, and the notifications they send their owner. Control state is
+// touched only on the thread that owns the control (where its window procedure runs).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controls/edit_buffer.h"
+#include "controls/slider_model.h"
+#include "os2/all.h"
+
+namespace somnara::platform::controls {
+
+enum class Kind {
+    PushButton,
+    CheckBox,
+    RadioButton,
+    Slider,
+    SpinButton,
+    EntryField,
+    DropDownList,
+    Text,
+    FilledRect,
+    FrameRect,
+    GroupBox
+};
+
+const char* KindName(Kind kind); // "pushbutton", "checkbox", ... as `dump` prints them
+
+struct ControlState {
+    Kind kind = Kind::Text;
+    ULONG templateStyle = 0; // the template's style bits (kind-specific ones included)
+    LONG textColor = 0;      // template colour + 1 (0: default)
+    // Buttons
+    bool checked = false;
+    bool pressed = false; // button 1 went down inside and has not come up yet
+    bool isDefault = false;
+    // Slider
+    SliderModel slider;
+    LONG ribbonColor = 0; // + 1, 0: none
+    // Entry field and spin button text editing (the text itself is the window text)
+    EditBuffer edit;
+    // Spin button
+    LONG spinValue = 0, spinLower = 0, spinUpper = 100;
+    // Drop-down list
+    std::vector<std::string> items;
+    bool dropped = false;
+    int topIndex = 0; // first item shown while dropped
+};
+
+// The state of a control window, or null when hwnd is not one.
+ControlState* StateOf(HWND hwnd);
+ControlState* CreateState(HWND hwnd);
+void DestroyState(HWND hwnd);
+// The window's id (its template id).
+ULONG WindowIdOf(HWND hwnd);
+// The control's size in pixels.
+void ControlSize(HWND hwnd, int* width, int* height);
+// A mouse message's point in the control's own pixels, origin top left, y downwards.
+void MousePoint(HWND hwnd, MPARAM mp1, int* x, int* y);
+// Shared start of every control's WM_CREATE: the state from the template control (ctlData).
+ControlState* CreateFromTemplate(HWND hwnd, MPARAM ctlData, Kind kind);
+bool IsEnabled(HWND hwnd);
+// Gives the focus to the control (a click does so first).
+void FocusControl(HWND hwnd);
+// Control classes are registered once per process.
+void RegisterControlClasses();
+// The class for a template's control kind (DLGK_*); null for unknown kinds.
+const char* ClassForKind(ULONG dlgKind);
+// True for controls that can take the keyboard focus.
+bool TakesFocus(Kind kind);
+
+// The text without its mnemonic marker, and the marked letter (0 when there is none).
+std::string StripMnemonic(const std::string& text, size_t* markedIndex = nullptr);
+char MnemonicOf(const std::string& text);
+
+// Notifications to the owner (the dialog).
+void NotifyOwner(HWND control, USHORT code);
+void PostCommand(HWND control, USHORT source);
+// Unhandled keys go on to the dialog, which handles Tab, Enter, Escape and mnemonics.
+MRESULT PassKeyToOwner(HWND control, MPARAM mp1, MPARAM mp2);
+
+// Drop-down list geometry shared by drawing and mouse handling: the closed field's height at the
+// top of the control, and the height of one item row while dropped (pixels).
+inline constexpr int kDropFieldHeight = 17;
+inline constexpr int kDropItemHeight = 15;
+inline constexpr int kDropButtonWidth = 15;
+// Spin buttons: width of the arrow column on the right.
+inline constexpr int kSpinArrowWidth = 13;
+// Check boxes and radio buttons: the box's size.
+inline constexpr int kCheckBoxSize = 11;
+
+} // namespace somnara::platform::controls
