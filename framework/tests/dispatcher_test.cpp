@@ -45,8 +45,25 @@ void TestEndSaving() {
     ++savingCalls.ends;
 }
 
+// The setup dialog ends at once with the result it is told, noting what it was created with.
+ULONG setupResult = 1;
+const void* setupCreateParams = nullptr;
+MRESULT APIENTRY TestSetupDlgProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+    if (message == WM_INITDLG) {
+        setupCreateParams = PVOIDFROMMP(mp2);
+        WinDismissDlg(dialog, setupResult);
+        return 0;
+    }
+    return WinDefDlgProc(dialog, message, mp1, mp2);
+}
+
 const STRINGRES kStrings[] = {{4, "Other (DIVE)"}, {5, "Dispatch (DIVE)"}};
-const MODULERESOURCES kResources = {kStrings, 2, nullptr, 0};
+const DLGCONTROL kSetupControls[] = {
+    {DLGK_FRAME, 100, "Setup", 10, 10, 100, 60, FCS_TITLEBAR | FCS_DLGBORDER, {}, 0},
+};
+const DLGTEMPLATE kSetupDialog = {100, 1, kSetupControls};
+const DLGTEMPLATE* const kDialogs[] = {&kSetupDialog};
+const MODULERESOURCES kResources = {kStrings, 2, kDialogs, 1};
 
 } // namespace
 
@@ -55,7 +72,7 @@ const ModuleDefinition kModule = {
     .recordLength = kRecordLength,
     .alwaysDisabled = false,
     .applyDefaults = ApplyTestDefaults,
-    .setupDialogProc = nullptr,
+    .setupDialogProc = TestSetupDlgProc,
     .renderThread = nullptr,
     .sizeRule = ImageSizeRule::Fixed,
     .fixedWidth = 320,
@@ -202,6 +219,20 @@ TEST_F(DispatcherTest, EnabledFlagIsReportedAndStoredAsGiven) {
         EXPECT_EQ(Stored(userProfile_), expected) << value;
     }
     EXPECT_NE(Call(6, nullptr), 1) << "no flag given: nothing to store";
+}
+
+TEST_F(DispatcherTest, ShowSetupRunsDialog100AndReturnsItsResult) {
+    const HAB anchorBlock = WinInitialize(0); // the host's thread has a message queue
+    WinCreateMsgQueue(anchorBlock, 0);
+    for (ULONG result : {1u, 0u}) {
+        setupResult = result;
+        setupCreateParams = nullptr;
+        EXPECT_EQ(SAVER_PROC(1, kAnchorBlock, 0, kApplication, nullptr),
+                  static_cast<intptr_t>(result));
+        EXPECT_EQ(setupCreateParams, kApplication)
+            << "the application name is the creation parameter";
+        EXPECT_NE(State().settingsLoaded, 0u);
+    }
 }
 
 TEST_F(DispatcherTest, BeginSavingStoresThePriorityFlagFirst) {

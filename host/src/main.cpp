@@ -88,6 +88,11 @@ int Run(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error); // --help
+        // A word that is no command leaves the parser asking for a command; name the word.
+        const std::vector<std::string> left = app.remaining();
+        if (app.get_subcommands().empty() && !left.empty())
+            return Fail(kBadUsage, "unexpected argument '" + left.front() +
+                                       "': expected a command such as list (see somnara --help)");
         return Fail(kBadUsage, std::string(error.what()) + " (see somnara --help)");
     }
     return 0;

@@ -1,6 +1,7 @@
 // `somnara profile dump [FILE]`: every application, key, length and value (hex) of a profile,
 // one tab-separated line each.
 #include <cstdio>
+#include <filesystem>
 
 #include "module_loader.h"
 #include "profile_check.h"
@@ -25,8 +26,8 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
 
 void RunDump(const HostOptions& options) {
     const std::string path = profileFile.empty() ? ProfileInUse(options) : profileFile;
-    if (!profileFile.empty() &&
-        platform::InspectProfileFile(path) == platform::ProfileFileState::Missing)
+    std::error_code missing;
+    if (!profileFile.empty() && !std::filesystem::exists(path, missing))
         throw HostError(2, "profile dump: " + path + ": no such file");
     std::vector<platform::ProfileEntry> entries;
     std::string error;

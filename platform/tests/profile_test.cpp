@@ -104,7 +104,8 @@ TEST(ProfileTest, ValuesRoundTripExactly) {
     // A second write replaces the value whole, even with another length.
     ASSERT_TRUE(Write(ini, "Somnara", "Jorvel (DIVE)", Bytes(44, 50)));
     EXPECT_EQ(Read(ini, "Somnara", "Jorvel (DIVE)", 44), Bytes(44, 50));
-    ASSERT_TRUE(Write(ini, "Somnara", "empty", {}));
+    uint8_t none = 0; // a value of no bytes; a null pointer would delete the key
+    ASSERT_TRUE(PrfWriteProfileData(ini, "Somnara", "empty", &none, 0));
     EXPECT_EQ(Read(ini, "Somnara", "empty", 0), std::vector<uint8_t>{});
     EXPECT_TRUE(PrfCloseProfile(ini));
     EXPECT_FALSE(PrfCloseProfile(ini));

@@ -39,9 +39,10 @@ class ProfileHandles {
     HINI next_ = 0x100; // far from 0 (failure) and HINI_USERPROFILE
 };
 
+// Never destroyed, so that a module's profile calls from its destructor at exit still work.
 ProfileHandles& Handles() {
-    static ProfileHandles handles;
-    return handles;
+    static ProfileHandles* handles = new ProfileHandles;
+    return *handles;
 }
 
 // The file behind a handle; the user profile's folder may be created, a private one's not.

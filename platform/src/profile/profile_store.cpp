@@ -223,6 +223,7 @@ ProfileFileState InspectProfileFile(const std::string& path) {
 bool ReadProfileEntries(const std::string& path, std::vector<ProfileEntry>& entries,
                         std::string& error) {
     entries.clear();
+    if (profile::InspectFile(path) == profile::FileKind::Missing) return true; // nothing stored yet
     switch (InspectProfileFile(path)) {
     case ProfileFileState::Missing:
     case ProfileFileState::Empty:

@@ -32,9 +32,11 @@ class ModuleRegistry {
     HMODULE next_ = 0x1000; // 0 is no module
 };
 
+// Never destroyed: modules unregister from their own destructors, which may run after the
+// platform's static objects are gone at process exit.
 ModuleRegistry& Registry() {
-    static ModuleRegistry registry;
-    return registry;
+    static ModuleRegistry* registry = new ModuleRegistry;
+    return *registry;
 }
 
 } // namespace
