@@ -46,3 +46,14 @@ const ModuleDefinition kModule = {
 };
 
 } // namespace somnara::framework
+
+// The library's description, for hosts that show it.
+#if defined(FADE_AMBREL)
+SOM_API const char MODULE_DESCRIPTION[] = "Ambrel (DIVE) - Somnara module";
+#elif defined(FADE_TARSEL)
+SOM_API const char MODULE_DESCRIPTION[] = "Tarsel (DIVE) - Somnara module";
+#elif defined(FADE_DASTREL)
+SOM_API const char MODULE_DESCRIPTION[] = "Dastrel (DIVE) - Somnara module";
+#elif defined(FADE_FELTRIX)
+SOM_API const char MODULE_DESCRIPTION[] = "Feltrix (DIVE) - Somnara module";
+#endif

@@ -24,3 +24,6 @@ const ModuleDefinition kModule = {
 };
 
 } // namespace somnara::framework
+
+// The library's description, for hosts that show it.
+SOM_API const char MODULE_DESCRIPTION[] = "Harnow (DIVE) - Somnara module";

@@ -40,3 +40,10 @@ const ModuleDefinition kModule = {
 };
 
 } // namespace somnara::framework
+
+// The library's description, for hosts that show it.
+#if defined(PLASMA_JORVEL)
+SOM_API const char MODULE_DESCRIPTION[] = "Jorvel (DIVE) - Somnara module";
+#elif defined(PLASMA_KESSITH)
+SOM_API const char MODULE_DESCRIPTION[] = "Kessith (DIVE) - Somnara module";
+#endif
