@@ -15,8 +15,6 @@ function(somnara_module name)
     INSTALL_RPATH "$ORIGIN/../..")
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} "$<LINK_LIBRARY:WHOLE_ARCHIVE,framework>")
-  # The family libraries bring the framework in plainly as well; the whole archive wins.
-  set_property(TARGET ${name} PROPERTY LINK_LIBRARY_OVERRIDE_framework WHOLE_ARCHIVE)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
   install(TARGETS ${name} LIBRARY DESTINATION lib/somnara/modules)
   set_property(GLOBAL APPEND PROPERTY SOMNARA_MODULES ${name})
@@ -73,6 +71,11 @@ function(somnara_family name)
   list(FILTER sources EXCLUDE REGEX ".*/module\\.cpp$")
   add_library(${name}_family STATIC ${sources})
   target_include_directories(${name}_family PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name}_family PUBLIC framework)
+  # A module links the framework itself, once and whole, so that its entry point and load routine
+  # are in the module; everything else that links a family (its tests) gets the framework from it.
+  target_include_directories(${name}_family PUBLIC
+    $<TARGET_PROPERTY:framework,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(${name}_family PUBLIC platform
+    "$<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>>:framework>")
   somnara_tests_in(${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS ${name}_family framework platform)
 endfunction()
