@@ -51,6 +51,7 @@ State& S() {
 }
 
 std::atomic<bool> userInput{false};
+std::atomic<uint64_t> inputClears{0}; // bumped by ClearUserInput: the pointer's rest is found anew
 
 bool WantsOffscreen(const DisplayOptions& o) {
     auto env = [](const char* name) {
@@ -257,6 +258,10 @@ void NoteUserInput() {
     userInput = true;
 }
 
+uint64_t UserInputClears() {
+    return inputClears.load();
+}
+
 void WakeDisplay() {
     State& s = S();
     s.wake = true;
@@ -323,6 +328,7 @@ bool UserInputSeen() {
 
 void ClearUserInput() {
     display::userInput = false;
+    ++display::inputClears;
 }
 
 bool PumpMessages(int timeoutMs) {

@@ -4,6 +4,7 @@
 // ImGui and routes input.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "display/backend.h"
@@ -18,6 +19,8 @@ void RunOnDisplayThread(const std::function<void()>& task);
 Backend& CurrentBackend();
 // Input a person gave (a key, a button, a real mouse move).
 void NoteUserInput();
+// How often the host cleared the input seen; a change means the pointer's rest is found anew.
+uint64_t UserInputClears();
 // False once the display has been shut down.
 bool DisplayRunning();
 // Asks the display thread to draw Dear ImGui windows again soon.

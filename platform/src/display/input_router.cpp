@@ -110,6 +110,10 @@ void InputRouter::Key(HWND top, int sdlKey, int mods, bool down, bool repeat) {
 }
 
 void InputRouter::Mouse(HWND top, int x, int yFromTop, int button, bool down) {
+    if (clears_ != UserInputClears()) {
+        clears_ = UserInputClears();
+        restKnown_ = false;
+    }
     if (button) {
         if (down) NoteUserInput();
     } else if (!restKnown_) {

@@ -3,6 +3,8 @@
 // and notes the input a screen saver ends on.
 #pragma once
 
+#include <cstdint>
+
 #include "display/backend.h"
 
 namespace somnara::platform::display {
@@ -17,6 +19,7 @@ class InputRouter final : public InputSink {
     void CloseAsked(HWND top) override;
 
   private:
+    uint64_t clears_ = 0;
     bool restKnown_ = false; // where the pointer first rested; moving off it counts as input
     int restX_ = 0, restY_ = 0;
 };
