@@ -24,10 +24,10 @@ MRESULT APIENTRY GradientSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM
     return WinDefDlgProc(dialog, msg, mp1, mp2);
 }
 
-// Divides by a zero the compiler cannot see, so the processor raises the fault.
-uint32_t DivideByZero(uint32_t value) {
-    volatile uint32_t zero = 0;
-    return value / zero;
+// Divides by a zero the compiler cannot see, so the processor itself raises the fault.
+uint32_t DivideByZero() {
+    volatile uint32_t dividend = 1000, zero = 0;
+    return dividend / zero;
 }
 
 void GradientRenderThread(void*) {
@@ -44,7 +44,7 @@ void GradientRenderThread(void*) {
     for (uint32_t frame = 0; !StopRequested(); ++frame) {
         BYTE* image = BeginFrame();
         uint8_t shift = 0;
-        if (divideAt != 0 && frame + 1 == divideAt) shift = static_cast<uint8_t>(DivideByZero(1));
+        if (divideAt != 0 && frame + 1 == divideAt) shift = static_cast<uint8_t>(DivideByZero());
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x)
                 image[y * width + x] = static_cast<BYTE>(GradientPixel(x, y, frame) + shift);

@@ -1,0 +1,22 @@
+// The desktop a saving command runs on: the host's --headless and --screen with the command's
+// --depth, and the screenshot of it.
+#pragma once
+
+#include <string>
+
+#include "command_registry.h"
+
+namespace somnara::host {
+
+inline constexpr int kDefaultDepth = 32;
+
+// Chooses the desktop before the window system starts. Bad depths are bad usage (exit 2).
+void ConfigureDesktop(const HostOptions& options, int depth);
+
+// Checks before a run that FILE.png can be written, so that a run is not wasted (exit 2).
+void CheckScreenshotPath(const std::string& path);
+
+// The whole desktop as the user sees it; false with the reason when it cannot be written.
+bool SaveScreenshot(const std::string& path, std::string* error);
+
+} // namespace somnara::host

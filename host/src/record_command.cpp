@@ -1,0 +1,162 @@
+// `somnara record MODULE --frames N --out DIR`: saves on the off-screen desktop and writes the
+// first N frames the module shows, as indexed PNGs or one animated GIF.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "desktop_setup.h"
+#include "host_session.h"
+#include "module_loader.h"
+#include "recording_session.h"
+
+namespace somnara::host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A module that shows no frame for this long is taken to show none at all.
+constexpr std::chrono::seconds kNoFrameTimeout{20};
+
+struct RecordArguments {
+    std::string module;
+    long long frames = 0;
+    std::string out;
+    std::optional<long long> seed;
+    std::string format = "png";
+    ULONG faultAfter = 0;
+    int depth = kDefaultDepth;
+} arguments;
+
+// The files a recording of `frames` frames writes into the folder.
+std::vector<fs::path> RecordingFiles(const fs::path& folder, platform::RecordingFormat format,
+                                     ULONG frames) {
+    if (format == platform::RecordingFormat::Gif) return {folder / "frames.gif"};
+    std::vector<fs::path> files;
+    for (ULONG i = 0; i < frames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06u.png", i);
+        files.push_back(folder / name);
+    }
+    return files;
+}
+
+// Creates the output folder when it is missing; remembers whether it did, so that a failed run
+// leaves nothing behind.
+bool PrepareFolder(const fs::path& folder) {
+    std::error_code error;
+    bool created = false;
+    if (!fs::is_directory(folder, error)) {
+        if (fs::exists(folder, error))
+            throw HostError(2, "record: --out " + folder.string() + ": not a folder");
+        if (!fs::create_directories(folder, error))
+            throw HostError(2, "record: --out " + folder.string() +
+                                   ": the folder cannot be created (" + error.message() + ")");
+        created = true;
+    }
+    // Permissions alone do not say it (root may write anywhere but on a read-only file system).
+    const fs::path probe = folder / (".somnara-write-test-" + std::to_string(getpid()));
+    const int file = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (file < 0) {
+        const std::string reason = std::strerror(errno);
+        if (created) fs::remove_all(folder, error);
+        throw HostError(2, "record: --out " + folder.string() + ": the folder cannot be written (" +
+                               reason + ")");
+    }
+    close(file);
+    unlink(probe.c_str());
+    return created;
+}
+
+void RecordModule(const HostOptions& options) {
+    if (arguments.frames < 1)
+        throw HostError(2, "record: --frames " + std::to_string(arguments.frames) +
+                               ": at least one frame must be recorded");
+    if (arguments.frames > 0xFFFFFFFFll)
+        throw HostError(2, "record: --frames " + std::to_string(arguments.frames) + ": too many");
+    if (arguments.format != "png" && arguments.format != "gif")
+        throw HostError(2, "record: --format " + arguments.format + ": expected png or gif");
+    const auto format =
+        arguments.format == "gif" ? platform::RecordingFormat::Gif : platform::RecordingFormat::Png;
+    const auto frames = static_cast<ULONG>(arguments.frames);
+
+    HostOptions offscreen = options;
+    offscreen.headless = true; // recordings never need a display
+    ConfigureDesktop(offscreen, arguments.depth);
+    const HostSession& session = StartSession();
+    OwnerWindow owner(session.anchorBlock);
+    Module module(arguments.module, options, session.anchorBlock, owner.handle());
+
+    const fs::path folder(arguments.out);
+    const bool createdFolder = PrepareFolder(folder);
+    const auto removeWhatWasWritten = [&] {
+        std::error_code ignored;
+        if (createdFolder) {
+            fs::remove_all(folder, ignored);
+            return;
+        }
+        for (const fs::path& file : RecordingFiles(folder, format, frames))
+            fs::remove(file, ignored);
+    };
+
+    if (arguments.seed) platform::SetSeed(static_cast<time_t>(*arguments.seed));
+    RecordingRequest request;
+    request.folder = folder.string();
+    request.format = format;
+    request.frames = frames;
+    request.stallTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(kNoFrameTimeout);
+    request.faultAfter = arguments.faultAfter;
+    const RecordingOutcome outcome = RecordFrames(module, owner, request);
+    const RunResult& result = outcome.run;
+    if (!outcome.written) {
+        removeWhatWasWritten();
+        throw HostError(1, "record: " + outcome.error);
+    }
+    if (result.frames == 0 && createdFolder) removeWhatWasWritten(); // an empty folder helps nobody
+    std::printf("%s: %llu frames written to %s in %.2f s, %.1f fps\n", module.name().c_str(),
+                static_cast<unsigned long long>(result.frames), folder.string().c_str(),
+                result.seconds, result.FramesPerSecond());
+    std::fflush(stdout);
+    if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput)
+        throw HostError(1, "record: " + module.name() + ": " + DescribeEnd(result.end));
+    if (result.end == RunEnd::NoFrames)
+        throw HostError(1, "record: " + module.name() + " showed only " +
+                               std::to_string(result.frames) + " of " + std::to_string(frames) +
+                               " frames (none for " + std::to_string(kNoFrameTimeout.count()) +
+                               " s)");
+}
+
+void AddRecord(CLI::App& app, HostOptions& options) {
+    auto* command = app.add_subcommand(
+        "record", "saves off-screen and writes the first N frames the module shows");
+    command->add_option("MODULE", arguments.module, "module name or module file")->required();
+    command->add_option("--frames", arguments.frames, "frames to write")
+        ->type_name("N")
+        ->required();
+    command->add_option("--out", arguments.out, "folder for frame-NNNNNN.png or frames.gif")
+        ->type_name("DIR")
+        ->required();
+    command->add_option("--seed", arguments.seed, "seed for the modules' random generator")
+        ->type_name("S");
+    command->add_option("--format", arguments.format, "png (default) or gif")->type_name("png|gif");
+    command
+        ->add_option("--fault-after", arguments.faultAfter,
+                     "make the N-th image-buffer access fault (proves the crash path)")
+        ->type_name("N");
+    command
+        ->add_option("--depth", arguments.depth,
+                     "colour depth of the off-screen desktop (default 32)")
+        ->type_name("BITS");
+    command->callback([&options] { RecordModule(options); });
+}
+
+const CommandRegistration registration(AddRecord);
+
+} // namespace
+
+} // namespace somnara::host

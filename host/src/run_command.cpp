@@ -1,0 +1,93 @@
+// `somnara run MODULE`: saves on the desktop until a key, a mouse button or a mouse move (or the
+// given seconds), optionally takes a screenshot just before the stop, and prints frames and fps.
+#include <cstdio>
+#include <string>
+
+#include "desktop_setup.h"
+#include "host_session.h"
+#include "module_loader.h"
+#include "saving_session.h"
+#include "somnara/video.h"
+
+namespace somnara::host {
+
+namespace {
+
+struct RunArguments {
+    std::string module;
+    double seconds = 0; // 0: until the user's input
+    int priority = 0;
+    std::string screenshot;
+    ULONG faultAfter = 0;
+    int depth = kDefaultDepth;
+} arguments;
+
+void RunModule(const HostOptions& options) {
+    if (arguments.seconds < 0)
+        throw HostError(2, "run: --seconds " + std::to_string(arguments.seconds) +
+                               " must not be negative");
+    if (!arguments.screenshot.empty()) CheckScreenshotPath(arguments.screenshot);
+    ConfigureDesktop(options, arguments.depth);
+    const HostSession& session = StartSession();
+    OwnerWindow owner(session.anchorBlock);
+    Module module(arguments.module, options, session.anchorBlock, owner.handle());
+
+    std::atomic<uint64_t> frames{0}; // relaxed: a plain count read after the stop
+    platform::SetFrameRecorder([&frames](const platform::RecordedFrame&) {
+        frames.fetch_add(1, std::memory_order_relaxed);
+    });
+    platform::SetFaultAfter(arguments.faultAfter);
+
+    RunLimits limits;
+    if (arguments.seconds > 0)
+        limits.duration =
+            std::chrono::milliseconds(static_cast<long long>(arguments.seconds * 1000));
+    limits.frames = [&frames] { return frames.load(std::memory_order_relaxed); };
+    std::string screenshotError;
+    bool screenshotFailed = false;
+    if (!arguments.screenshot.empty())
+        limits.beforeStop = [&] {
+            screenshotFailed = !SaveScreenshot(arguments.screenshot, &screenshotError);
+        };
+    const RunResult result = RunSaving(module, owner, arguments.priority, limits);
+    platform::SetFrameRecorder({});
+    platform::SetFaultAfter(0);
+
+    std::printf("%s: %llu frames in %.2f s, %.1f fps; stopped in %.1f ms\n", module.name().c_str(),
+                static_cast<unsigned long long>(result.frames), result.seconds,
+                result.FramesPerSecond(), result.stopSeconds * 1000);
+    std::fflush(stdout);
+    if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput)
+        throw HostError(1, "run: " + module.name() + ": " + DescribeEnd(result.end));
+    if (screenshotFailed) throw HostError(1, "run: " + screenshotError);
+}
+
+void AddRun(CLI::App& app, HostOptions& options) {
+    auto* command = app.add_subcommand(
+        "run", "saves until a key or mouse button (or S seconds); prints frames and fps");
+    command->add_option("MODULE", arguments.module, "module name or module file")->required();
+    command->add_option("--seconds", arguments.seconds, "stop after S seconds")->type_name("S");
+    command
+        ->add_option("--priority", arguments.priority,
+                     "the integer passed with the start request (default 0)")
+        ->type_name("N");
+    command
+        ->add_option("--screenshot", arguments.screenshot,
+                     "write the desktop as shown just before the stop")
+        ->type_name("FILE.png");
+    command
+        ->add_option("--fault-after", arguments.faultAfter,
+                     "make the N-th image-buffer access fault (proves the crash path)")
+        ->type_name("N");
+    command
+        ->add_option("--depth", arguments.depth,
+                     "colour depth of the off-screen desktop (default 32)")
+        ->type_name("BITS");
+    command->callback([&options] { RunModule(options); });
+}
+
+const CommandRegistration registration(AddRun);
+
+} // namespace
+
+} // namespace somnara::host

@@ -1,0 +1,91 @@
+// A fault on the render thread: one report appended to crash.log in its exact format, the host told
+// (it stops and ends with status 1), the stop completing, the host's thread untouched; and a divide
+// fault, which the crash handler does not take.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "saving_harness.h"
+
+namespace somnara::testing {
+namespace {
+
+// One report of an access violation by a write on this 64-bit machine: addresses and registers are
+// printed in full, at least eight digits.
+const std::string kReport = "Module Gradient test \\(DIVE\\) crashed at "
+                            "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n"
+                            "ACCESS VIOLATION \\(xcpt # 0xC0000005\\)\n"
+                            "xcpt info\\[0\\] flags = 0x02\n"
+                            "xcpt info\\[1\\] faultaddr = 0x[0-9A-F]{8,16}\n"
+                            "  ContextFlags = 0x00000007\n"
+                            "  GS = 0x[0-9A-F]{8,16}\n"
+                            "  FS = 0x[0-9A-F]{8,16}\n"
+                            "  ES = 0x[0-9A-F]{8,16}\n"
+                            "  DS = 0x[0-9A-F]{8,16}\n"
+                            "  EAX = 0x[0-9A-F]{8,16}\n"
+                            "  EBX = 0x[0-9A-F]{8,16}\n"
+                            "  ECX = 0x[0-9A-F]{8,16}\n"
+                            "  EDX = 0x[0-9A-F]{8,16}\n"
+                            "  EDI = 0x[0-9A-F]{8,16}\n"
+                            "  ESI = 0x[0-9A-F]{8,16}\n"
+                            "  SS = 0x[0-9A-F]{8,16}\n"
+                            "  ESP = 0x[0-9A-F]{8,16}\n"
+                            "  EBP = 0x[0-9A-F]{8,16}\n"
+                            "  EFLAGS = 0x[0-9A-F]{8,16}\n"
+                            "  CS = 0x[0-9A-F]{8,16}\n"
+                            "  EIP = 0x[0-9A-F]{8,16}\n";
+
+TEST(RunCrash, FaultAfterThreeAppendsOneReportAndEndsWithStatus1) {
+    TempFolder folder;
+    const fs::path profile = WriteGradientProfile(folder.path(), {});
+    const std::vector<std::string> arguments = {"--headless", "--profile",     profile.string(),
+                                                "run",        kGradientModule, "--seconds",
+                                                "30",         "--fault-after", "3"};
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const Outcome outcome = RunSomnara(arguments, folder.path());
+        ASSERT_TRUE(outcome.exited) << "the host's thread never faulted; signal " << outcome.signal;
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(CountLines(outcome.err), 1u) << outcome.err;
+        EXPECT_NE(outcome.err.find("crashed"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("crash.log"), std::string::npos) << outcome.err;
+        // Two frames were shown before the third access faulted; the stop then completed and the
+        // host went on to report.
+        EXPECT_NE(outcome.out.find("gradient_test_module: 2 frames"), std::string::npos)
+            << outcome.out;
+        // Each crash appends one report; the earlier ones stay.
+        std::string expected;
+        for (int i = 0; i < run; ++i)
+            expected += kReport;
+        const std::string log = ReadFile(folder / "crash.log");
+        EXPECT_TRUE(std::regex_match(log, std::regex(expected))) << log;
+    }
+}
+
+TEST(RunCrash, FaultIsReportedForRecordingsToo) {
+    TempFolder folder;
+    const fs::path profile = WriteGradientProfile(folder.path(), {});
+    const Outcome outcome = RunSomnara({"--profile", profile.string(), "record", kGradientModule,
+                                        "--frames", "10", "--out", "frames", "--fault-after", "3"},
+                                       folder.path());
+    ASSERT_TRUE(outcome.exited) << outcome.signal;
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_TRUE(std::regex_match(ReadFile(folder / "crash.log"), std::regex(kReport)));
+    // The frames shown before the fault are whole pictures and stay.
+    EXPECT_TRUE(fs::exists(folder / "frames/frame-000001.png"));
+    EXPECT_FALSE(fs::exists(folder / "frames/frame-000002.png"));
+}
+
+TEST(RunCrash, DivideFaultIsNotTakenByTheCrashHandler) {
+    TempFolder folder;
+    const fs::path profile = WriteGradientProfile(folder.path(), {.divideAtFrame = 3});
+    const Outcome outcome = RunSomnara(
+        {"--headless", "--profile", profile.string(), "run", kGradientModule, "--seconds", "30"},
+        folder.path());
+    EXPECT_FALSE(outcome.exited);
+    EXPECT_EQ(outcome.signal, SIGFPE) << outcome.err;
+    EXPECT_FALSE(fs::exists(folder / "crash.log"));
+}
+
+} // namespace
+} // namespace somnara::testing
