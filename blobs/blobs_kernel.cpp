@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace somnara::blobs {
 
 namespace {
@@ -28,6 +32,22 @@ void Step(int32_t& position, int32_t& direction, int32_t speed, int32_t limit) {
         position = static_cast<int32_t>(moved);
     }
 }
+
+#if defined(__SSE2__)
+
+// floor((a + b + c + d) / 4) in every byte lane, from the byte average that rounds up:
+// g = avg(avg(a, b), avg(c, d)) is the quarter rounded in three steps, and exceeds the floor by
+// one exactly when one of a + b, c + d or avg(a, b) + avg(c, d) is odd. (Checked for all 2^32
+// inputs when it was written.)
+__m128i MeanOfFour(__m128i a, __m128i b, __m128i c, __m128i d) {
+    const __m128i ab = _mm_avg_epu8(a, b);
+    const __m128i cd = _mm_avg_epu8(c, d);
+    const __m128i odd =
+        _mm_or_si128(_mm_xor_si128(ab, cd), _mm_or_si128(_mm_xor_si128(a, b), _mm_xor_si128(c, d)));
+    return _mm_sub_epi8(_mm_avg_epu8(ab, cd), _mm_and_si128(odd, _mm_set1_epi8(1)));
+}
+
+#endif
 
 } // namespace
 
@@ -63,15 +83,25 @@ void RenderBlobsFrame(const BYTE* table, const Blobs& blobs, BYTE* image) {
     for (int b = 0; b < kBlobCount; ++b)
         field[b] = table + (blobs[b].y >> 4) * kTableWidth + (blobs[b].x >> 4);
     for (LONG row = 0; row < kImageHeight; ++row) {
-        const BYTE* __restrict f0 = field[0] + row * kTableWidth;
-        const BYTE* __restrict f1 = field[1] + row * kTableWidth;
-        const BYTE* __restrict f2 = field[2] + row * kTableWidth;
-        const BYTE* __restrict f3 = field[3] + row * kTableWidth;
-        BYTE* __restrict out = image + row * kImageWidth;
-        for (int column = 0; column < kImageWidth; ++column) {
-            const unsigned sum = unsigned{f0[column]} + f1[column] + f2[column] + f3[column];
+        const LONG offset = row * kTableWidth;
+        BYTE* out = image + row * kImageWidth;
+#if defined(__SSE2__)
+        static_assert(kImageWidth % 16 == 0);
+        for (LONG column = 0; column < kImageWidth; column += 16) {
+            auto load = [&](int b) {
+                return _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(field[b] + offset + column));
+            };
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + column),
+                             MeanOfFour(load(0), load(1), load(2), load(3)));
+        }
+#else
+        for (LONG column = 0; column < kImageWidth; ++column) {
+            const unsigned sum = unsigned{field[0][offset + column]} + field[1][offset + column] +
+                                 field[2][offset + column] + field[3][offset + column];
             out[column] = static_cast<BYTE>(sum >> 2);
         }
+#endif
     }
 }
 

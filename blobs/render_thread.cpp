@@ -15,7 +15,9 @@ namespace somnara::blobs {
 
 namespace {
 
-long RuntimeRandom() { return ::random(); }
+long RuntimeRandom() {
+    return ::random();
+}
 
 // The host thread stores the speed on the dialog's OK while this thread runs. The slider stores
 // 0..50; any other stored value is taken as the signed number it is.

@@ -2,8 +2,13 @@
 // against, and the per-frame motion of the waves.
 #include "fluid_kernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace somnara::fluid {
 
@@ -17,13 +22,118 @@ constexpr uint32_t kPhasePerFrame = 3; // besides the + 1 of each of the five wa
 
 // A float angle taken as a double, as C would hand it to sin and cos (the float overloads of
 // std::sin give other vectors after about a hundred frames).
-double Radians(float angle) { return static_cast<double>(angle); }
+double Radians(float angle) {
+    return static_cast<double>(angle);
+}
 
 float NextWaveAngle(float angle) {
     return static_cast<float>(Radians(angle) + kRadiansBetweenWaves);
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+
+// The positions of one wave for 8 pixels in 16-bit vector lanes, moved on 8 pixels at a time.
+struct WaveLanes {
+    __m128i position;
+    __m128i step8;
+    WaveLanes(uint16_t start, uint16_t stepX) {
+        const __m128i step = _mm_set1_epi16(static_cast<short>(stepX));
+        const __m128i lane = _mm_mullo_epi16(step, _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+        position = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(start)), lane);
+        step8 = _mm_slli_epi16(step, 3);
+    }
+    __m128i HighBytes() const { return _mm_srli_epi16(position, 8); }
+    void Advance() { position = _mm_add_epi16(position, step8); }
+};
+
+// The 16-bit pair-table index of two waves in each lane: low wave's high byte below the high
+// wave's high byte.
+__m128i JoinedIndex(const WaveLanes& low, const WaveLanes& high) {
+    return _mm_or_si128(low.HighBytes(),
+                        _mm_and_si128(high.position, _mm_set1_epi16(static_cast<short>(0xFF00))));
+}
+
+// One row of the fused pass, in runs of up to 256 pixels. A first pass over the run sets down
+// the pair-table indices of waves 2 and 3; the second forms those of waves 0 and 1 and wave 4's
+// table index 8 pixels at a time and takes them lane by lane out of general registers, so that
+// the table reads, not the moving of indices through memory, set the pace.
+void RenderFluidRow(const FluidTables& tables, const uint16_t (&start)[kFluidWaves],
+                    const uint16_t (&stepX)[kFluidWaves], BYTE* out, LONG width) {
+    constexpr int kRun = 256;
+    alignas(16) uint16_t pair23[kRun];
+    const uint8_t* pairs = tables.pairs.data();
+    const uint8_t* wave = tables.wave.data();
+    WaveLanes w0(start[0], stepX[0]), w1(start[1], stepX[1]), w2(start[2], stepX[2]),
+        w3(start[3], stepX[3]), w4(start[4], stepX[4]);
+    for (LONG x = 0; x < width; x += kRun) {
+        const int count = static_cast<int>(std::min<LONG>(kRun, width - x));
+        for (int i = 0; i < count; i += 8) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(pair23 + i), JoinedIndex(w2, w3));
+            w2.Advance();
+            w3.Advance();
+        }
+        BYTE* pixels = out + x;
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const __m128i joined01 = JoinedIndex(w0, w1);
+            const __m128i high4 = w4.HighBytes();
+            uint64_t lowHalf = static_cast<uint64_t>(_mm_cvtsi128_si64(joined01));
+            uint64_t highHalf =
+                static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(joined01, joined01)));
+            uint64_t singles =
+                static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(high4, high4)));
+            w0.Advance();
+            w1.Advance();
+            w4.Advance();
+            for (int k = 0; k < 8; ++k) {
+                uint64_t& pair01 = k < 4 ? lowHalf : highHalf;
+                pixels[i + k] = static_cast<uint8_t>(pairs[pair01 & 0xFFFF] + pairs[pair23[i + k]] +
+                                                     wave[singles & 0xFF]);
+                pair01 >>= 16;
+                singles >>= 8;
+            }
+        }
+        if (i < count) { // the last few pixels of the row
+            alignas(16) uint16_t pair01[8], high4[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(pair01), JoinedIndex(w0, w1));
+            _mm_store_si128(reinterpret_cast<__m128i*>(high4), w4.HighBytes());
+            for (int k = 0; i + k < count; ++k)
+                pixels[i + k] =
+                    static_cast<uint8_t>(pairs[pair01[k]] + pairs[pair23[i + k]] + wave[high4[k]]);
+        }
+    }
+}
+
+#else
+
+// One row of the fused pass, one pixel at a time: the pair-table indices of waves 0 and 1 and of
+// waves 2 and 3, and wave 4's index into the wave table.
+void RenderFluidRow(const FluidTables& tables, const uint16_t (&start)[kFluidWaves],
+                    const uint16_t (&stepX)[kFluidWaves], BYTE* out, LONG width) {
+    uint16_t position[kFluidWaves];
+    for (int n = 0; n < kFluidWaves; ++n)
+        position[n] = start[n];
+    for (LONG x = 0; x < width; ++x) {
+        const unsigned pair01 = (position[0] >> 8) | (position[1] & 0xFF00);
+        const unsigned pair23 = (position[2] >> 8) | (position[3] & 0xFF00);
+        out[x] = static_cast<uint8_t>(tables.pairs[pair01] + tables.pairs[pair23] +
+                                      tables.wave[position[4] >> 8]);
+        for (int n = 0; n < kFluidWaves; ++n)
+            position[n] = static_cast<uint16_t>(position[n] + stepX[n]);
+    }
+}
+
+#endif
+
 } // namespace
+
+void BuildFluidTables(FluidTables& tables, const WaveTable& wave) {
+    tables.wave = wave;
+    for (int high = 0; high < 256; ++high) {
+        for (int low = 0; low < 256; ++low)
+            tables.pairs[high << 8 | low] = static_cast<uint8_t>(wave[low] + wave[high]);
+    }
+}
 
 WaveVectors ComputeWaveVectors(float angle, int32_t radius) {
     WaveVectors vectors{};
@@ -36,42 +146,31 @@ WaveVectors ComputeWaveVectors(float angle, int32_t radius) {
     return vectors;
 }
 
-void RenderFluidFrame(const WaveTable& table, FluidState& state, BYTE* buffer, LONG width,
+void RenderFluidFrame(const FluidTables& tables, FluidState& state, BYTE* buffer, LONG width,
                       LONG height) {
     const WaveVectors vectors = ComputeWaveVectors(state.angle, state.radius);
     const int32_t halfWidth = width / 2, halfHeight = height / 2;
     // Only bits 8..15 of a wave's position index the table, so positions are carried modulo
-    // 2^16 in unsigned arithmetic, each starting with its wave's phase already in those bits.
-    uint32_t rowStart[kFluidWaves], stepX[kFluidWaves], stepY[kFluidWaves];
+    // 2^16, each starting with its wave's phase already in those bits.
+    uint16_t rowStart[kFluidWaves], stepX[kFluidWaves], stepY[kFluidWaves];
     for (int n = 0; n < kFluidWaves; ++n) {
         const WaveVector& v = vectors[n];
-        stepX[n] = static_cast<uint32_t>(v.dx);
-        stepY[n] = static_cast<uint32_t>(v.dy);
-        rowStart[n] = static_cast<uint32_t>(-halfWidth * v.dx - halfHeight * v.dy) +
-                      ((state.phase + static_cast<uint32_t>(n)) << 8);
+        stepX[n] = static_cast<uint16_t>(v.dx);
+        stepY[n] = static_cast<uint16_t>(v.dy);
+        rowStart[n] = static_cast<uint16_t>(-halfWidth * v.dx - halfHeight * v.dy +
+                                            static_cast<int32_t>((state.phase + n) << 8));
     }
-    const uint8_t* t = table.data();
     BYTE* out = buffer;
     for (LONG y = 0; y < height; ++y, out += width) {
-        uint32_t u0 = rowStart[0], u1 = rowStart[1], u2 = rowStart[2], u3 = rowStart[3],
-                 u4 = rowStart[4];
-        for (LONG x = 0; x < width; ++x) {
-            out[x] = static_cast<uint8_t>(t[(u0 >> 8) & 0xFF] + t[(u1 >> 8) & 0xFF] +
-                                          t[(u2 >> 8) & 0xFF] + t[(u3 >> 8) & 0xFF] +
-                                          t[(u4 >> 8) & 0xFF]);
-            u0 += stepX[0];
-            u1 += stepX[1];
-            u2 += stepX[2];
-            u3 += stepX[3];
-            u4 += stepX[4];
-        }
-        for (int n = 0; n < kFluidWaves; ++n) rowStart[n] += stepY[n];
+        RenderFluidRow(tables, rowStart, stepX, out, width);
+        for (int n = 0; n < kFluidWaves; ++n)
+            rowStart[n] = static_cast<uint16_t>(rowStart[n] + stepY[n]);
     }
     state.phase += kFluidWaves;
 }
 
-void RenderFluidFrameReference(const WaveTable& table, FluidState& state, BYTE* buffer,
-                               LONG width, LONG height) {
+void RenderFluidFrameReference(const WaveTable& table, FluidState& state, BYTE* buffer, LONG width,
+                               LONG height) {
     std::memset(buffer, 0, static_cast<size_t>(width) * static_cast<size_t>(height));
     const int32_t halfWidth = width / 2, halfHeight = height / 2;
     float theta = state.angle;

@@ -32,14 +32,23 @@ using WaveVectors = std::array<WaveVector, kFluidWaves>;
 // The vectors of one frame: wave n points 2.5 n radians (added in single precision) past angle.
 WaveVectors ComputeWaveVectors(float angle, int32_t radius);
 
+// The tables of the fast frame, built once per run from the wave table: the table itself, and the
+// 8-bit sums of every two of its entries, entry (high << 8 | low) = wave[low] + wave[high].
+struct FluidTables {
+    WaveTable wave;
+    std::array<uint8_t, 65536> pairs;
+};
+void BuildFluidTables(FluidTables& tables, const WaveTable& wave);
+
 // Overwrites all width x height bytes; advances state.phase by one per wave. The five waves are
-// summed in one pass, each wave's phase folded into its running 16-bit position.
-void RenderFluidFrame(const WaveTable& table, FluidState& state, BYTE* buffer, LONG width,
+// summed in one pass: each wave's phase is folded into its running 16-bit position (only bits
+// 8..15 index the table), and waves 0 and 1, and 2 and 3, are read together from the pair table.
+void RenderFluidFrame(const FluidTables& tables, FluidState& state, BYTE* buffer, LONG width,
                       LONG height);
 
 // The same pixels as a clearing pass and then one pass per wave; the yardstick of the fast form.
-void RenderFluidFrameReference(const WaveTable& table, FluidState& state, BYTE* buffer,
-                               LONG width, LONG height);
+void RenderFluidFrameReference(const WaveTable& table, FluidState& state, BYTE* buffer, LONG width,
+                               LONG height);
 
 // After a presented frame: radius, angle + 0.02, the radius step's turn, phase + 3.
 void AdvanceFluidState(FluidState& state);

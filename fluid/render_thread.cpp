@@ -1,6 +1,8 @@
 // The render thread of the fluid module: the plasma family's table, palette and work buffer, then
 // one fluid frame after another until the stop request.
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "family.h"
 #include "fluid_kernel.h"
@@ -14,7 +16,9 @@ namespace somnara::fluid {
 void FluidRenderThread(void*) {
     using namespace framework;
     CrashGuard guard;
-    const WaveTable table = plasma::BuildWaveTable(plasma::SineShape::Signed);
+    const std::unique_ptr<FluidTables> tables(new (std::nothrow) FluidTables);
+    if (!tables) return;
+    BuildFluidTables(*tables, plasma::BuildWaveTable(plasma::SineShape::Signed));
     plasma::UploadPlasmaPalette(plasma::RecordColors(Settings<plasma::PlasmaSettings>()));
     const plasma::WorkBuffer work =
         plasma::AllocateWorkBuffer(State().imageWidth, State().imageHeight);
@@ -22,7 +26,7 @@ void FluidRenderThread(void*) {
 
     FluidState state = kFluidStartState;
     while (!StopRequested()) {
-        RenderFluidFrame(table, state, work.pixels.get(), work.width, work.height);
+        RenderFluidFrame(*tables, state, work.pixels.get(), work.width, work.height);
         if (BYTE* image = BeginFrame()) std::memcpy(image, work.pixels.get(), work.bytes);
         PresentFrame();
         AdvanceFluidState(state);

@@ -9,7 +9,7 @@ namespace somnara::lorimet {
 namespace {
 
 constexpr int32_t kUpperLimit[4] = {310, 230, 310, 230}; // x1, y1, x2, y2
-constexpr int32_t kLowerTurn = 9;                         // at or below: start increasing
+constexpr int32_t kLowerTurn = 9;                        // at or below: start increasing
 constexpr int32_t kDrawLow = 2;
 constexpr int32_t kDrawHighX = 318;
 constexpr int32_t kDrawHighY = 238;
@@ -24,7 +24,9 @@ bool Drawable(int32_t x, int32_t y) {
 
 } // namespace
 
-int32_t UsableSpeed(int32_t storedSpeed) { return std::clamp(storedSpeed, kSpeedMin, kSpeedMax); }
+int32_t UsableSpeed(int32_t storedSpeed) {
+    return std::clamp(storedSpeed, kSpeedMin, kSpeedMax);
+}
 
 LineState StartLine(RandomSource random) {
     LineState line{};
@@ -57,7 +59,8 @@ void BounceAndMove(LineState& line, int32_t speed, RandomSource random) {
             c.stepDown = Draw(random, speed);
         }
     }
-    for (MovingCoordinate& c : line.coordinate) c.value += c.increasing ? c.stepUp : -c.stepDown;
+    for (MovingCoordinate& c : line.coordinate)
+        c.value += c.increasing ? c.stepUp : -c.stepDown;
 }
 
 void DrawThickLine(BYTE* image, const LineState& line) {
@@ -122,10 +125,11 @@ void BlurImage(BYTE* image) {
 
 void BuildLinePalette(RGB2 (&palette)[256], const framework::ColorValue& lineColor) {
     auto fade = [](int channel, int k) { return static_cast<BYTE>(std::max(channel - 2 * k, 0)); };
-    for (int i = 0; i < 128; ++i) palette[i] = RGB2{0, 0, 0, 0};
+    for (int i = 0; i < 128; ++i)
+        palette[i] = RGB2{0, 0, 0, 0};
     for (int k = 0; k < 128; ++k) {
-        palette[255 - k] = RGB2{fade(lineColor.blue, k), fade(lineColor.green, k),
-                                fade(lineColor.red, k), 0};
+        palette[255 - k] =
+            RGB2{fade(lineColor.blue, k), fade(lineColor.green, k), fade(lineColor.red, k), 0};
     }
 }
 

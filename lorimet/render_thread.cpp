@@ -16,7 +16,9 @@ namespace somnara::lorimet {
 
 namespace {
 
-long RuntimeRandom() { return ::random(); }
+long RuntimeRandom() {
+    return ::random();
+}
 
 // The host thread stores the speed on the dialog's OK while this thread runs.
 int32_t CurrentSpeed(LorimetSettings& record) {

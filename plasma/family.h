@@ -1,4 +1,5 @@
-// Entry points of the plasma family that its modules (and the fluid module) plug into the framework.
+// Entry points of the plasma family that its modules (and the fluid module) plug into the
+// framework.
 #pragma once
 
 #include "os2/all.h"

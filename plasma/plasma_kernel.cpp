@@ -12,8 +12,8 @@ void AdvancePlasmaPhases(PlasmaPhases& phases) {
     phases.row2 += 2;
 }
 
-void RenderPlasmaFrame(const WaveTable& table, const PlasmaPhases& phases, BYTE* buffer,
-                       LONG width, LONG height) {
+void RenderPlasmaFrame(const WaveTable& table, const PlasmaPhases& phases, BYTE* buffer, LONG width,
+                       LONG height) {
     // Column x reads (col1 + 3x) and (col2 - 2x): both repeat after 256 columns.
     uint8_t columnTerms[256];
     uint8_t i1 = static_cast<uint8_t>(phases.col1), i2 = static_cast<uint8_t>(phases.col2);
@@ -29,7 +29,8 @@ void RenderPlasmaFrame(const WaveTable& table, const PlasmaPhases& phases, BYTE*
         for (LONG start = 0; start < width; start += 256) {
             const int count = static_cast<int>(std::min<LONG>(256, width - start));
             BYTE* out = row + start;
-            for (int x = 0; x < count; ++x) out[x] = static_cast<uint8_t>(columnTerms[x] + rowTerm);
+            for (int x = 0; x < count; ++x)
+                out[x] = static_cast<uint8_t>(columnTerms[x] + rowTerm);
         }
         j1 = static_cast<uint8_t>(j1 + 2);
         j2 = static_cast<uint8_t>(j2 - 2);

@@ -25,8 +25,8 @@ void AdvancePlasmaPhases(PlasmaPhases& phases);
 
 // Writes all width x height bytes of the buffer. A row is one constant (its two row terms) added
 // to one array of column terms that repeats every 256 columns.
-void RenderPlasmaFrame(const WaveTable& table, const PlasmaPhases& phases, BYTE* buffer,
-                       LONG width, LONG height);
+void RenderPlasmaFrame(const WaveTable& table, const PlasmaPhases& phases, BYTE* buffer, LONG width,
+                       LONG height);
 
 // The same pixels, the four table reads made for every pixel; the yardstick of the fast form.
 void RenderPlasmaFrameReference(const WaveTable& table, const PlasmaPhases& phases, BYTE* buffer,

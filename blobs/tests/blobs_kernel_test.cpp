@@ -52,7 +52,9 @@ TEST(BlobTable, FieldFallsFromTheCentreAndStaysBelow211) {
             if (u == 160 && v == 100) continue;
             ASSERT_LE(Entry(u, v), 210) << u << "," << v;
             // Symmetric around the centre where both mirror points lie inside the table.
-            if (u > 0 && v > 0) ASSERT_EQ(Entry(u, v), Entry(320 - u, 200 - v)) << u << "," << v;
+            if (u > 0 && v > 0) {
+                ASSERT_EQ(Entry(u, v), Entry(320 - u, 200 - v)) << u << "," << v;
+            }
         }
     }
 }
@@ -122,11 +124,14 @@ TEST(BlobMotion, BouncesAtTheEdgesOfThePositionRange) {
     EXPECT_EQ(blobs[2].x, 100); // a drawn 0 moves only from the next frame on
     EXPECT_EQ(blobs[2].dx, 1);
     EXPECT_EQ(blobs[2].dy, 1);
+    EXPECT_EQ(blobs[3].x, 2544); // 2545, put back on the edge
+    EXPECT_EQ(blobs[3].dx, -1);
+    EXPECT_EQ(blobs[3].y, 1584);
+    EXPECT_EQ(blobs[3].dy, -1);
     MoveBlobs(blobs, 5);
     EXPECT_EQ(blobs[2].x, 105);
     EXPECT_EQ(blobs[2].y, 205);
-    EXPECT_EQ(blobs[3].x, 2544); // 2545, then back to the edge
-    EXPECT_EQ(blobs[3].dx, -1);
+    EXPECT_EQ(blobs[3].x, 2539);
 }
 
 TEST(BlobMotion, SpeedZeroHoldsEveryBlob) {

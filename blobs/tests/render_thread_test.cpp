@@ -13,9 +13,9 @@ using namespace std::chrono_literals;
 
 TEST(BlobsRenderThread, EndsWithoutDrawingWhenTheTableCannotBeHad) {
     framework::Settings<BlobsSettings>().speed = 5;
-    testing_harness::failNothrowArrays = true;
+    testing_harness::failNothrowAllocations = true;
     const bool ended = testing_harness::EndsByItself(BlobsRenderThread, 5s);
-    testing_harness::failNothrowArrays = false;
+    testing_harness::failNothrowAllocations = false;
     EXPECT_TRUE(ended);
     EXPECT_EQ(framework::State().frameCounter.load(), 0u);
 }

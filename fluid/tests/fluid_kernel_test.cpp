@@ -9,9 +9,16 @@
 namespace somnara::fluid {
 namespace {
 
+const FluidTables& Tables() {
+    static const FluidTables* tables = [] {
+        auto* built = new FluidTables;
+        BuildFluidTables(*built, plasma::BuildWaveTable(plasma::SineShape::Signed));
+        return built;
+    }();
+    return *tables;
+}
 const WaveTable& Table() {
-    static const WaveTable table = plasma::BuildWaveTable(plasma::SineShape::Signed);
-    return table;
+    return Tables().wave;
 }
 
 FluidState StateOfFrame(int frame) {
@@ -25,7 +32,7 @@ FluidState StateOfFrame(int frame) {
 
 std::vector<BYTE> Render(FluidState state, LONG width, LONG height) {
     std::vector<BYTE> image(static_cast<size_t>(width) * height, 0x5A);
-    RenderFluidFrame(Table(), state, image.data(), width, height);
+    RenderFluidFrame(Tables(), state, image.data(), width, height);
     return image;
 }
 
@@ -79,10 +86,24 @@ TEST(FluidFrame, CentrePixelsOfTheFirstFrames) {
     EXPECT_EQ(Render(StateOfFrame(1), 10, 4)[2 * 10 + 5], 71);
 }
 
+TEST(FluidFrame, PairTableHoldsTheSumsOfTwoEntries) {
+    const FluidTables& tables = Tables();
+    EXPECT_EQ(tables.wave, plasma::BuildWaveTable(plasma::SineShape::Signed));
+    for (int high = 0; high < 256; high += 3) {
+        for (int low = 0; low < 256; low += 5) {
+            ASSERT_EQ(tables.pairs[high * 256 + low],
+                      static_cast<uint8_t>(Table()[low] + Table()[high]))
+                << high << "," << low;
+        }
+    }
+    EXPECT_EQ(tables.pairs[64 * 256 + 192], 0);  // 60 - 60
+    EXPECT_EQ(tables.pairs[64 * 256 + 64], 120); // 60 + 60
+}
+
 TEST(FluidFrame, RenderingAdvancesThePhaseByOnePerWave) {
     FluidState state = StateOfFrame(2);
     std::vector<BYTE> image(12);
-    RenderFluidFrame(Table(), state, image.data(), 4, 3);
+    RenderFluidFrame(Tables(), state, image.data(), 4, 3);
     EXPECT_EQ(state.phase, 21u);
     AdvanceFluidState(state);
     EXPECT_EQ(state.phase, 24u);
@@ -134,7 +155,7 @@ TEST(FluidFrame, FastFormMatchesStraightforwardOnManySizesAndFrames) {
                 std::vector<BYTE> expected(static_cast<size_t>(width) * height, 0x33);
                 std::vector<BYTE> actual(expected.size(), 0xCC);
                 RenderFluidFrameReference(Table(), reference, expected.data(), width, height);
-                RenderFluidFrame(Table(), fast, actual.data(), width, height);
+                RenderFluidFrame(Tables(), fast, actual.data(), width, height);
                 ASSERT_EQ(actual, expected);
                 ASSERT_EQ(fast.phase, reference.phase);
             }

@@ -52,7 +52,9 @@ TEST(LinePalette, FadesFromTheLineColourOverTheUpperHalf) {
         EXPECT_EQ(palette[i].bGreen, 0);
         EXPECT_EQ(palette[i].bBlue, 0);
         EXPECT_EQ(palette[i].fcOptions, 0);
-        if (i < 128) EXPECT_EQ(palette[i].bRed, 0);
+        if (i < 128) {
+            EXPECT_EQ(palette[i].bRed, 0);
+        }
     }
     BuildLinePalette(palette, {255, 255, 255});
     EXPECT_EQ(palette[kLineIndex].bRed, 235);

@@ -5,22 +5,27 @@
 
 namespace somnara::framework {
 
-const ModuleDefinition kModule = {
-    .titleStringId = 1,
-    .recordLength = sizeof(lorimet::LorimetSettings),
-    .alwaysDisabled = false,
-    .applyDefaults = lorimet::ApplyLorimetDefaults,
-    .setupDialogProc = nullptr, // the dialog is not under test here
-    .renderThread = lorimet::LorimetRenderThread,
-    .sizeRule = ImageSizeRule::Fixed,
-    .fixedWidth = 320,
-    .fixedHeight = 240,
-    .framedWindowOffset = offsetof(lorimet::LorimetSettings, framedWindow),
-    .lowerCpuLoadOffset = -1,
-    .beginSaving = nullptr,
-    .endSaving = nullptr,
-    .resources = &lorimet::kLorimetResources,
-    .aboutDialogProc = nullptr,
-};
+// Filled field by field from a value-initialised definition, so that fields this test does not
+// care about stay null; constant-initialised, so it is ready before the module's load routine.
+constexpr ModuleDefinition TestModule() {
+    ModuleDefinition module{};
+    module.titleStringId = 1;
+    module.recordLength = sizeof(lorimet::LorimetSettings);
+    module.alwaysDisabled = false;
+    module.applyDefaults = lorimet::ApplyLorimetDefaults;
+    module.setupDialogProc = nullptr;
+    module.renderThread = lorimet::LorimetRenderThread;
+    module.sizeRule = ImageSizeRule::Fixed;
+    module.fixedWidth = 320;
+    module.fixedHeight = 240;
+    module.framedWindowOffset = offsetof(lorimet::LorimetSettings, framedWindow);
+    module.lowerCpuLoadOffset = -1;
+    module.beginSaving = nullptr;
+    module.endSaving = nullptr;
+    module.resources = &lorimet::kLorimetResources;
+    return module;
+}
+
+constinit const ModuleDefinition kModule = TestModule();
 
 } // namespace somnara::framework

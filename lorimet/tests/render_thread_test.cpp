@@ -13,9 +13,9 @@ using namespace std::chrono_literals;
 
 TEST(LorimetRenderThread, EndsWithoutDrawingWhenThePictureCannotBeHad) {
     framework::Settings<LorimetSettings>().speed = 3;
-    testing_harness::failNothrowArrays = true;
+    testing_harness::failNothrowAllocations = true;
     const bool ended = testing_harness::EndsByItself(LorimetRenderThread, 5s);
-    testing_harness::failNothrowArrays = false;
+    testing_harness::failNothrowAllocations = false;
     EXPECT_TRUE(ended);
     EXPECT_EQ(framework::State().frameCounter.load(), 0u);
 }

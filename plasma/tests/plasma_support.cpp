@@ -10,22 +10,27 @@ const SineShape kPlasmaShape = SineShape::Signed;
 
 namespace somnara::framework {
 
-const ModuleDefinition kModule = {
-    .titleStringId = 1,
-    .recordLength = sizeof(plasma::PlasmaSettings),
-    .alwaysDisabled = false,
-    .applyDefaults = plasma::ApplyJorvelDefaults,
-    .setupDialogProc = nullptr, // the dialog is not under test here
-    .renderThread = plasma::PlasmaRenderThread,
-    .sizeRule = ImageSizeRule::FromResolutionBlock,
-    .fixedWidth = 400,
-    .fixedHeight = 300,
-    .framedWindowOffset = offsetof(plasma::PlasmaSettings, framedWindow),
-    .lowerCpuLoadOffset = offsetof(plasma::PlasmaSettings, lowerCpuLoad),
-    .beginSaving = nullptr,
-    .endSaving = nullptr,
-    .resources = &plasma::kPlasmaResources,
-    .aboutDialogProc = nullptr,
-};
+// Filled field by field from a value-initialised definition, so that fields this test does not
+// care about stay null; constant-initialised, so it is ready before the module's load routine.
+constexpr ModuleDefinition TestModule() {
+    ModuleDefinition module{};
+    module.titleStringId = 1;
+    module.recordLength = sizeof(plasma::PlasmaSettings);
+    module.alwaysDisabled = false;
+    module.applyDefaults = plasma::ApplyJorvelDefaults;
+    module.setupDialogProc = nullptr;
+    module.renderThread = plasma::PlasmaRenderThread;
+    module.sizeRule = ImageSizeRule::FromResolutionBlock;
+    module.fixedWidth = 400;
+    module.fixedHeight = 300;
+    module.framedWindowOffset = offsetof(plasma::PlasmaSettings, framedWindow);
+    module.lowerCpuLoadOffset = offsetof(plasma::PlasmaSettings, lowerCpuLoad);
+    module.beginSaving = nullptr;
+    module.endSaving = nullptr;
+    module.resources = &plasma::kPlasmaResources;
+    return module;
+}
+
+constinit const ModuleDefinition kModule = TestModule();
 
 } // namespace somnara::framework

@@ -1,7 +1,7 @@
 // Test harness for an effect's render thread body: runs it on a thread of its own against the
-// module state, makes nothrow array allocations fail on request, and tells whether it ended.
+// module state, makes nothrow allocations fail on request, and tells whether it ended.
 //
-// The including test file replaces the global array allocation functions (one executable each),
+// The including test file replaces the global allocation functions (one executable each),
 // so it must include this header exactly once.
 #pragma once
 
@@ -16,7 +16,7 @@
 
 namespace somnara::testing_harness {
 
-inline std::atomic<bool> failNothrowArrays{false};
+inline std::atomic<bool> failNothrowAllocations{false};
 
 // Starts body on its own thread with stopFlag clear; when it has not ended after the grace time
 // the stop flag is raised so that the thread can be joined. Returns whether it ended by itself.
@@ -47,20 +47,43 @@ inline bool PresentsFrames(void (*body)(void*), uint32_t frames, std::chrono::se
 
 } // namespace somnara::testing_harness
 
-// All array allocations of the test executable go through malloc and free, so that the nothrow
-// form can be made to fail without mixing allocators.
-void* operator new[](std::size_t size) {
+// Every plain allocation of the test executable goes through malloc and free, so that the
+// nothrow forms can be made to fail without mixing allocators.
+namespace somnara::testing_harness {
+inline void* Allocate(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+inline void* AllocateOrFail(std::size_t size) noexcept {
+    return failNothrowAllocations.load() ? nullptr : std::malloc(size ? size : 1);
+}
+} // namespace somnara::testing_harness
+
+void* operator new(std::size_t size) {
+    return somnara::testing_harness::Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return somnara::testing_harness::Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return somnara::testing_harness::AllocateOrFail(size);
+}
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (somnara::testing_harness::failNothrowArrays.load()) return nullptr;
-    return std::malloc(size ? size : 1);
+    return somnara::testing_harness::AllocateOrFail(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
 }
 void operator delete[](void* p) noexcept {
     std::free(p);
 }
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {

@@ -28,9 +28,9 @@ TEST(PlasmaRenderThread, EndsWithoutDrawingWhenTheSizeIsNotPositive) {
 
 TEST(PlasmaRenderThread, EndsWithoutDrawingWhenTheWorkBufferCannotBeHad) {
     SetImageSize(64, 48);
-    testing_harness::failNothrowArrays = true;
+    testing_harness::failNothrowAllocations = true;
     const bool ended = EndsByItself(PlasmaRenderThread, 5s);
-    testing_harness::failNothrowArrays = false;
+    testing_harness::failNothrowAllocations = false;
     EXPECT_TRUE(ended);
     EXPECT_EQ(framework::State().frameCounter.load(), 0u);
 }
