@@ -3,6 +3,7 @@
 // returns at once.
 #include "kernel/tone.h"
 
+#include <dlfcn.h>
 #include <SDL.h>
 
 #include <mutex>
@@ -22,7 +23,21 @@ std::mutex toneMutex; // one tone at a time
 SDL_AudioDeviceID device = 0;
 bool triedToOpen = false;
 
+// ALSA reports a machine without sound cards on standard error, line after line; the beep's own
+// line says enough. Its error handler is set through the library SDL is about to load, if any.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    using ErrorHandler = decltype(&IgnoreAlsaError);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL); // kept open for SDL
+    if (!alsa) return;
+    auto setHandler =
+        reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(IgnoreAlsaError);
+}
+
 SDL_AudioDeviceID OpenDevice() {
+    SilenceAlsa();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRate;
