@@ -15,14 +15,22 @@
 //
 // F is formed in 16-bit lanes from D[j] = c[j-3] + 4c[j-2] + 16c[j-1] + 64c[j] (at most 65025):
 // F[j] = D[j-4] + 256 D[j].
+//
+// The work is done in segments of at most one row, in four passes over buffers that stay in L1:
+// the sums c, the weighted sums D, q and the carry threshold per pixel (packed as bytes), and the
+// chain. The first three run on 16 or 32 pixels at a time (SSE2, or AVX2 where the processor has
+// it); the chain needs one compare and one subtraction per eight pixels.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "framework/raster.h"
+#include "smoothing_paths.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#define SOMNARA_SMOOTH_SIMD 1
 #endif
 
 namespace somnara::framework {
@@ -38,96 +46,237 @@ void SmoothStraight(BYTE* b, LONG width, LONG first, LONG end) {
     }
 }
 
-#if defined(__SSE2__)
+#if defined(SOMNARA_SMOOTH_SIMD)
 
-constexpr LONG kSegment = 512; // pixels per step of the three passes; their sums stay in L1
-constexpr LONG kCarried = 8;   // sums of the last eight pixels before a segment
+constexpr LONG kSegment = 512; // pixels per segment
+constexpr LONG kStart = 8;     // pixels done one by one before the first segment
+constexpr LONG kCarried = 16;  // sums of the pixels before a segment kept in front of it
 
-void SmoothFast(BYTE* dst, BYTE* b, LONG width, LONG n) {
-    const LONG end = n - width; // one past the last smoothed index
-    // c and D of the eight pixels before the segment, then of the segment itself.
-    alignas(16) uint16_t c[kCarried + kSegment + 16];
-    alignas(16) uint16_t d[kCarried + kSegment + 16];
+// One segment's buffers: c and D with the entries before the segment in front, and per group of
+// eight pixels 16 bytes: q ^ 0x80 of the eight pixels, then their thresholds ^ 0x80.
+struct SegmentSums {
+    alignas(32) uint16_t c[kCarried + kSegment + 32];
+    alignas(32) uint16_t d[kCarried + kSegment + 32];
+    alignas(32) BYTE carries[2 * kSegment + 32];
+};
 
-    // The first eight pixels one by one: the composed form needs eight finished predecessors.
-    for (LONG k = 0; k < kCarried; ++k) {
-        const LONG i = width + k;
-        c[k] = static_cast<uint16_t>(b[i + 1] + b[i - width] + b[i + width]);
-        b[i] = static_cast<BYTE>((b[i - 1] + c[k]) >> 2);
-        d[k] =
-            k < 3 ? 0 : static_cast<uint16_t>(c[k - 3] + 4 * c[k - 2] + 16 * c[k - 1] + 64 * c[k]);
-    }
-    std::memcpy(dst, b, static_cast<size_t>(width + kCarried));
+inline uint16_t WeightedSum(const uint16_t* c) {
+    return static_cast<uint16_t>(c[-3] + 4 * c[-2] + 16 * c[-1] + 64 * c[0]);
+}
 
+// --- SSE2 -------------------------------------------------------------------------------------
+
+void SumsSse2(uint16_t* c, const BYTE* right, const BYTE* above, const BYTE* below, LONG length) {
     const __m128i zero = _mm_setzero_si128();
+    LONG x = 0;
+    for (; x + 16 <= length; x += 16) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + x));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + x));
+        const __m128i lo =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(a, zero)),
+                          _mm_unpacklo_epi8(w, zero));
+        const __m128i hi =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(a, zero)),
+                          _mm_unpackhi_epi8(w, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c + x), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c + x + 8), hi);
+    }
+    for (; x < length; ++x)
+        c[x] = static_cast<uint16_t>(right[x] + above[x] + below[x]);
+}
+
+inline __m128i WeightedSums8(const uint16_t* c) {
+    const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - 3));
+    const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - 2));
+    const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - 1));
+    const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    return _mm_add_epi16(_mm_add_epi16(c3, _mm_slli_epi16(c2, 2)),
+                         _mm_add_epi16(_mm_slli_epi16(c1, 4), _mm_slli_epi16(c0, 6)));
+}
+
+void WeightsSse2(uint16_t* d, const uint16_t* c, LONG length) {
+    LONG x = 0;
+    for (; x + 8 <= length; x += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), WeightedSums8(c + x));
+    }
+    for (; x < length; ++x)
+        d[x] = WeightedSum(c + x);
+}
+
+// q and threshold of eight pixels from D four before and D here, packed as 16 biased bytes.
+inline __m128i Carries8(const uint16_t* d) {
     const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
-    const __m128i all255 = _mm_set1_epi16(255);
-    const __m128i carryFloor = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
+    const __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d - 4));
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i r = _mm_add_epi16(back, _mm_slli_epi16(here, 8)); // F mod 65536
+    // F >> 16 is here >> 8, plus one where the 16-bit sum wrapped.
+    const __m128i wrapped = _mm_cmpgt_epi16(_mm_xor_si128(back, bias), _mm_xor_si128(r, bias));
+    const __m128i q = _mm_sub_epi16(_mm_srli_epi16(here, 8), wrapped);
+    // The carry b[j-8] + r >= 65536 is b[j-8] > 255 - max(r - 65280, 0).
+    const __m128i threshold = _mm_sub_epi16(
+        _mm_set1_epi16(255), _mm_subs_epu16(r, _mm_set1_epi16(static_cast<int16_t>(0xFF00))));
+    return _mm_xor_si128(_mm_packus_epi16(q, threshold), _mm_set1_epi8(static_cast<char>(0x80)));
+}
 
-    for (LONG i = width + kCarried; i < end;) {
+void CarriesSse2(BYTE* carries, const uint16_t* d, LONG groups) {
+    for (LONG g = 0; g < groups; ++g) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(carries + 16 * g), Carries8(d + 8 * g));
+    }
+}
+
+// --- AVX2 -------------------------------------------------------------------------------------
+
+__attribute__((target("avx2"))) void SumsAvx2(uint16_t* c, const BYTE* right, const BYTE* above,
+                                              const BYTE* below, LONG length) {
+    LONG x = 0;
+    for (; x + 16 <= length; x += 16) {
+        const __m256i r =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(right + x)));
+        const __m256i a =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x)));
+        const __m256i w =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + x),
+                            _mm256_add_epi16(_mm256_add_epi16(r, a), w));
+    }
+    for (; x < length; ++x)
+        c[x] = static_cast<uint16_t>(right[x] + above[x] + below[x]);
+}
+
+// --- The chain --------------------------------------------------------------------------------
+
+// Finishes one group of eight from its packed q and thresholds: each pixel is q, plus one where
+// the pixel eight back (in before, biased) is above its threshold. Returns the group, biased.
+inline __m128i ChainGroup(BYTE* out, __m128i packed, __m128i before) {
+    const __m128i byteBias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i threshold = _mm_unpackhi_epi64(packed, packed);
+    const __m128i group = _mm_sub_epi8(packed, _mm_cmpgt_epi8(before, threshold));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_xor_si128(group, byteBias));
+    return group;
+}
+
+inline __m128i FinishedBefore(const BYTE* out) {
+    return _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out - 8)),
+                         _mm_set1_epi8(static_cast<char>(0x80)));
+}
+
+// The pixels after the last whole group, one by one.
+inline void FinishTail(BYTE* out, const uint16_t* c, LONG from, LONG length) {
+    for (LONG x = from; x < length; ++x)
+        out[x] = static_cast<BYTE>((out[x - 1] + c[x]) >> 2);
+}
+
+// D, q and thresholds, and the chain of one segment whose sums c are ready.
+void FinishSegmentSse2(BYTE* out, uint16_t* d, const uint16_t* c, BYTE* carries, LONG length) {
+    const LONG groups = length / 8;
+    WeightsSse2(d, c, length);
+    CarriesSse2(carries, d, groups);
+    __m128i before = FinishedBefore(out);
+    for (LONG g = 0; g < groups; ++g) {
+        before =
+            ChainGroup(out + 8 * g,
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(carries + 16 * g)), before);
+    }
+    FinishTail(out, c, 8 * groups, length);
+}
+
+// The same in one loop over sixteen pixels at a time, so that the chain's latency overlaps the
+// sums of the next pixels.
+__attribute__((target("avx2"))) void FinishSegmentAvx2(BYTE* out, uint16_t* d, const uint16_t* c,
+                                                       BYTE*, LONG length) {
+    const __m256i bias = _mm256_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m256i all255 = _mm256_set1_epi16(255);
+    const __m256i carryFloor = _mm256_set1_epi16(static_cast<int16_t>(0xFF00));
+    const __m256i byteBias = _mm256_set1_epi8(static_cast<char>(0x80));
+    __m128i before = FinishedBefore(out);
+    __m256i previous = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d - 16));
+    LONG x = 0;
+    for (; x + 16 <= length; x += 16) {
+        const __m256i c3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + x - 3));
+        const __m256i c2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + x - 2));
+        const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + x - 1));
+        const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + x));
+        const __m256i here =
+            _mm256_add_epi16(_mm256_add_epi16(c3, _mm256_slli_epi16(c2, 2)),
+                             _mm256_add_epi16(_mm256_slli_epi16(c1, 4), _mm256_slli_epi16(c0, 6)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), here);
+        // D four pixels back: the last four of the previous vector, then the first twelve.
+        const __m256i back =
+            _mm256_alignr_epi8(here, _mm256_permute2x128_si256(previous, here, 0x21), 8);
+        previous = here;
+        const __m256i r = _mm256_add_epi16(back, _mm256_slli_epi16(here, 8));
+        const __m256i wrapped =
+            _mm256_cmpgt_epi16(_mm256_xor_si256(back, bias), _mm256_xor_si256(r, bias));
+        const __m256i q = _mm256_sub_epi16(_mm256_srli_epi16(here, 8), wrapped);
+        const __m256i threshold = _mm256_sub_epi16(all255, _mm256_subs_epu16(r, carryFloor));
+        // Packing within each 128-bit half gives one group's q then thresholds per half.
+        const __m256i packed = _mm256_xor_si256(_mm256_packus_epi16(q, threshold), byteBias);
+        before = ChainGroup(out + x, _mm256_castsi256_si128(packed), before);
+        before = ChainGroup(out + x + 8, _mm256_extracti128_si256(packed, 1), before);
+    }
+    for (LONG k = x; k < length; ++k)
+        d[k] = WeightedSum(c + k);
+    if (x + 8 <= length) {
+        before = ChainGroup(out + x, Carries8(d + x), before);
+        x += 8;
+    }
+    FinishTail(out, c, x, length);
+}
+
+struct Passes {
+    void (*sums)(uint16_t* c, const BYTE* right, const BYTE* above, const BYTE* below, LONG length);
+    void (*finish)(BYTE* out, uint16_t* d, const uint16_t* c, BYTE* carries, LONG length);
+};
+
+const Passes kSse2{SumsSse2, FinishSegmentSse2};
+const Passes kAvx2{SumsAvx2, FinishSegmentAvx2};
+
+#endif
+
+// Relaxed: set once by tests before they smooth; nothing else is ordered by it.
+std::atomic<SmoothingPath> chosenPath{SmoothingPath::Fastest};
+
+#if defined(SOMNARA_SMOOTH_SIMD)
+
+const Passes* ChoosePasses() {
+    switch (chosenPath.load(std::memory_order_relaxed)) {
+    case SmoothingPath::Fastest: {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        return avx2 ? &kAvx2 : &kSse2;
+    }
+    case SmoothingPath::Sse2:
+        return &kSse2;
+    case SmoothingPath::Straight:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void SmoothFast(BYTE* dst, BYTE* b, LONG width, LONG n, const Passes& passes) {
+    const LONG end = n - width; // one past the last smoothed index
+    SegmentSums sums{};
+    uint16_t* const cs = sums.c + kCarried; // entry 0: the segment's first pixel
+    uint16_t* const ds = sums.d + kCarried;
+
+    // The first pixels one by one: the composed form needs eight finished predecessors.
+    for (LONG k = -kStart; k < 0; ++k) {
+        const LONG i = width + kStart + k;
+        cs[k] = static_cast<uint16_t>(b[i + 1] + b[i - width] + b[i + width]);
+        b[i] = static_cast<BYTE>((b[i - 1] + cs[k]) >> 2);
+        ds[k] = k < 3 - kStart ? 0 : WeightedSum(cs + k);
+    }
+    std::memcpy(dst, b, static_cast<size_t>(width + kStart));
+
+    for (LONG i = width + kStart; i < end;) {
+        // At most one row, so that the row above is finished for the whole segment.
         const LONG length = std::min({kSegment, width, end - i});
-        const BYTE* right = b + i + 1;
-        const BYTE* above = b + i - width;
-        const BYTE* below = b + i + width;
-        uint16_t* cs = c + kCarried;
-        uint16_t* ds = d + kCarried;
-
-        LONG x = 0;
-        for (; x + 16 <= length; x += 16) {
-            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + x));
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x));
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + x));
-            const __m128i lo =
-                _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(a, zero)),
-                              _mm_unpacklo_epi8(w, zero));
-            const __m128i hi =
-                _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(a, zero)),
-                              _mm_unpackhi_epi8(w, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cs + x), lo);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cs + x + 8), hi);
-        }
-        for (; x < length; ++x)
-            cs[x] = static_cast<uint16_t>(right[x] + above[x] + below[x]);
-
-        x = 0;
-        for (; x + 8 <= length; x += 8) {
-            const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + x - 3));
-            const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + x - 2));
-            const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + x - 1));
-            const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + x));
-            const __m128i sum =
-                _mm_add_epi16(_mm_add_epi16(c3, _mm_slli_epi16(c2, 2)),
-                              _mm_add_epi16(_mm_slli_epi16(c1, 4), _mm_slli_epi16(c0, 6)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(ds + x), sum);
-        }
-        for (; x < length; ++x) {
-            ds[x] = static_cast<uint16_t>(cs[x - 3] + 4 * cs[x - 2] + 16 * cs[x - 1] + 64 * cs[x]);
-        }
-
         BYTE* out = b + i;
-        // The eight finished pixels before this group, as 16-bit lanes.
-        __m128i before =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out - 8)), zero);
-        x = 0;
-        for (; x + 8 <= length; x += 8) {
-            const __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ds + x - 4));
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ds + x));
-            const __m128i r = _mm_add_epi16(back, _mm_slli_epi16(here, 8)); // F mod 65536
-            // F >> 16 is here >> 8, plus one where the 16-bit sum wrapped.
-            const __m128i wrapped =
-                _mm_cmpgt_epi16(_mm_xor_si128(back, bias), _mm_xor_si128(r, bias));
-            const __m128i q = _mm_sub_epi16(_mm_srli_epi16(here, 8), wrapped);
-            // The carry b[j-8] + r >= 65536 is b[j-8] > 255 - max(r - 65280, 0).
-            const __m128i threshold = _mm_sub_epi16(all255, _mm_subs_epu16(r, carryFloor));
-            before = _mm_sub_epi16(q, _mm_cmpgt_epi16(before, threshold));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(before, before));
-        }
-        for (; x < length; ++x)
-            out[x] = static_cast<BYTE>((out[x - 1] + cs[x]) >> 2);
-
+        passes.sums(cs, out + 1, out - width, out + width, length);
+        passes.finish(out, ds, cs, sums.carries, length);
         std::memcpy(dst + i, out, static_cast<size_t>(length));
-        std::memmove(c, c + length, kCarried * sizeof c[0]);
-        std::memmove(d, d + length, kCarried * sizeof d[0]);
+        std::memmove(sums.c, sums.c + length, kCarried * sizeof sums.c[0]);
+        std::memmove(sums.d, sums.d + length, kCarried * sizeof sums.d[0]);
         i += length;
     }
     std::memcpy(dst + end, b + end, static_cast<size_t>(width));
@@ -137,15 +286,20 @@ void SmoothFast(BYTE* dst, BYTE* b, LONG width, LONG n) {
 
 } // namespace
 
+void SetSmoothingPath(SmoothingPath path) {
+    chosenPath.store(path, std::memory_order_relaxed);
+}
+
 void SmoothAndCopy(BYTE* destination, const Image& image) {
     const LONG width = image.width;
     const LONG n = width * image.height;
     if (n <= 0) return;
     BYTE* b = image.pixels;
-#if defined(__SSE2__)
+#if defined(SOMNARA_SMOOTH_SIMD)
     // The fast form needs eight pixels to start from and rows of at least one vector.
-    if (width >= 16 && n - 2 * width > 8) {
-        SmoothFast(destination, b, width, n);
+    const Passes* passes = ChoosePasses();
+    if (passes != nullptr && width >= 16 && n - 2 * width > 8) {
+        SmoothFast(destination, b, width, n, *passes);
         return;
     }
 #endif

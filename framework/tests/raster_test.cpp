@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "../src/smoothing_paths.h"
 #include "framework/raster.h"
 #include "os2/dive.h"
 #include "smoothing_reference.h"
@@ -260,7 +261,17 @@ void Fill(std::vector<BYTE>& pixels, int pattern, std::mt19937& gen) {
     }
 }
 
-TEST(SmoothAndCopy, FastFormGivesTheStraightforwardPixels) {
+// Every form the pass can take on this machine.
+class SmoothingForms : public ::testing::TestWithParam<SmoothingPath> {
+  protected:
+    void SetUp() override { SetSmoothingPath(GetParam()); }
+    void TearDown() override { SetSmoothingPath(SmoothingPath::Fastest); }
+};
+INSTANTIATE_TEST_SUITE_P(Paths, SmoothingForms,
+                         ::testing::Values(SmoothingPath::Fastest, SmoothingPath::Sse2,
+                                           SmoothingPath::Straight));
+
+TEST_P(SmoothingForms, GiveTheStraightforwardPixels) {
     std::mt19937 gen(1234);
     std::vector<std::pair<int, int>> sizes;
     for (int w = 1; w <= 40; ++w)
@@ -295,7 +306,7 @@ TEST(SmoothAndCopy, FastFormGivesTheStraightforwardPixels) {
     }
 }
 
-TEST(SmoothAndCopy, FastFormHoldsOverManyFadeFrames) {
+TEST_P(SmoothingForms, HoldOverManyFadeFrames) {
     // Lines drawn in the brightest index frame after frame, as the fade effects do.
     std::mt19937 gen(99);
     for (auto [w, h] : {std::pair{960, 540}, std::pair{401, 299}}) {

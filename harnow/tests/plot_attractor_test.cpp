@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "ifs_run.h"
 #include "plot_attractor.h"
 
 namespace {
@@ -111,6 +112,67 @@ TEST(PlotAttractor, ManyFramesStayInsideTheImage) {
         ASSERT_EQ(guarded[i], 0xCD);
         ASSERT_EQ(guarded[guarded.size() - 1 - i], 0xCD);
     }
+}
+
+// The chaos game exactly as described, in 32-bit registers, one step after the other.
+void PlotStraightforward(BYTE* image, const PlotParams& p) {
+    auto shifted = [](int32_t m, int32_t v) {
+        return static_cast<uint32_t>((static_cast<int64_t>(m) * v) >> 16);
+    };
+    int32_t x = 0, y = 0;
+    for (LONG n = p.count; n > 0; --n) {
+        const IfsTransform& m = p.transforms[p.choices[n - 1]];
+        const auto nx =
+            static_cast<int32_t>(shifted(m.m00, x) + shifted(m.m01, y) + uint32_t(m.tx));
+        const auto ny =
+            static_cast<int32_t>(shifted(m.m10, x) + shifted(m.m11, y) + uint32_t(m.ty));
+        x = nx;
+        y = ny;
+        const int32_t px = (static_cast<int32_t>(uint32_t(x) + 32768u) >> 16) + p.centreX;
+        const int32_t py = (static_cast<int32_t>(uint32_t(y) + 32768u) >> 16) + p.centreY;
+        if (px >= 0 && px < p.width && py >= 0 && py < p.height) image[py * p.width + px] += 1;
+    }
+}
+
+TEST(PlotAttractor, GivesTheStraightforwardImageOverManyFrames) {
+    std::vector<uint8_t> choices(kMaxPoints);
+    IfsRun run{choices.data(), {}, 0};
+    for (unsigned seed : {1u, 2u, 3u}) {
+        srandom(seed);
+        DrawRunStart(run);
+        for (auto [w, h] : {std::pair{320, 240}, std::pair{961, 541}, std::pair{1920, 1080}}) {
+            std::vector<BYTE> fast(size_t(w * h)), straight(fast.size());
+            IfsTransform maps[kMapCount];
+            for (int frame = 0; frame < 20; ++frame) {
+                AdvanceMotion(run.motion, run.similarCount);
+                BuildTransforms(run.motion, maps);
+                const LONG count = frame % 2 ? kMaxPoints : 1 + frame * 997;
+                const PlotParams params{choices.data(), maps, count, w / 2, h / 2, w, h};
+                std::fill(fast.begin(), fast.end(), 0);
+                std::fill(straight.begin(), straight.end(), 0);
+                PlotAttractor(fast.data(), params);
+                PlotStraightforward(straight.data(), params);
+                ASSERT_EQ(fast, straight)
+                    << w << "x" << h << " seed " << seed << " frame " << frame;
+            }
+        }
+    }
+}
+
+TEST(PlotAttractor, SumsWrapIn32Bits) {
+    // Maps far outside the drifting range, whose sums leave 32 bits: both forms wrap alike.
+    std::vector<uint8_t> choices(4096);
+    for (size_t i = 0; i < choices.size(); ++i)
+        choices[i] = uint8_t(i % 3);
+    const IfsTransform maps[3] = {
+        {INT32_MAX, INT32_MIN, 123456789, -987654321, INT32_MAX, INT32_MIN},
+        {65536 * 3, 65536 * 2, -65536 * 5, 65536, 1 << 30, -(1 << 30)},
+        {-70000, 70000, 90000, -90000, 5, -5}};
+    std::vector<BYTE> fast(64 * 64), straight(fast.size());
+    const PlotParams params{choices.data(), maps, 4096, 32, 32, 64, 64};
+    PlotAttractor(fast.data(), params);
+    PlotStraightforward(straight.data(), params);
+    EXPECT_EQ(fast, straight);
 }
 
 } // namespace
