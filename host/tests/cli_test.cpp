@@ -57,6 +57,29 @@ TEST(HostCliTest, ListShowsEveryModuleSortedByTitleWithTheStubLast) {
     EXPECT_EQ(HostSandbox::Values(sandbox.userProfile()).size(), std::size(kModules));
 }
 
+TEST(HostCliTest, ListReadsTheModuleFolderAndSkipsFilesThatAreNoModules) {
+    HostSandbox sandbox;
+    const std::string folder = sandbox.File("modules");
+    fs::create_directory(folder);
+    fs::copy_file(SOMNARA_MODULE_DIR "/pellow.so", folder + "/pellow.so");
+    fs::copy_file(SOMNARA_MODULE_DIR "/blobs.so", folder + "/blobs.so");
+    WriteFile(folder + "/broken.so", "not a library\n");
+    WriteFile(folder + "/readme.txt", "ignored: not a .so file\n");
+    const std::string expected = "blobs      Blobs (DIVE)               1\n"
+                                 "pellow     Zzzz Velvane stub (DIVE)   0\n";
+
+    const Outcome byOption = sandbox.Run({"--modules", folder, "list"});
+    EXPECT_EQ(byOption.status, 0) << byOption.err;
+    EXPECT_EQ(byOption.out, expected);
+    const std::vector<std::string> warnings = Lines(byOption.err);
+    ASSERT_EQ(warnings.size(), 1u) << byOption.err;
+    EXPECT_NE(warnings[0].find("broken.so"), std::string::npos) << warnings[0];
+
+    const Outcome byEnvironment =
+        sandbox.Finish(sandbox.Start({"list"}, 0, {{"SOMNARA_MODULE_PATH", folder}}));
+    EXPECT_EQ(byEnvironment.out, expected);
+}
+
 TEST(HostCliTest, TitleByNameAndByPath) {
     HostSandbox sandbox;
     for (const KnownModule& module : kModules) {

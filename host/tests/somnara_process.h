@@ -63,7 +63,8 @@ class HostSandbox {
     const std::string& userProfile() const { return userProfile_; }
 
     // Starts somnara with the arguments; Finish collects it. Two may run at once.
-    pid_t Start(const std::vector<std::string>& arguments, int slot = 0) const {
+    pid_t Start(const std::vector<std::string>& arguments, int slot = 0,
+                const std::map<std::string, std::string>& environment = {}) const {
         const std::string out = File("out" + std::to_string(slot)),
                           err = File("err" + std::to_string(slot));
         const pid_t child = fork();
@@ -74,6 +75,8 @@ class HostSandbox {
         dup2(errFd, 2);
         setenv("SOMNARA_USER_PROFILE", userProfile_.c_str(), 1);
         unsetenv("SOMNARA_MODULE_PATH");
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
         const std::string program = SOMNARA_BINARY_DIR "/bin/somnara";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments)
