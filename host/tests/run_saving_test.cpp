@@ -69,32 +69,6 @@ TEST(RunStub, BlackScreenWithWhiteTextCentredBothWays) {
     }
 }
 
-// Checks that the screenshot is the gradient image of some frame scaled to the whole screen: pixel
-// centres of every 4th image pixel, through the module's palette.
-void ExpectGradientCoversTheScreen(const Picture& shot, int imageWidth, int imageHeight) {
-    ASSERT_TRUE(shot.ok);
-    const auto at = [&](int x, int y) { return &shot.pixels[(y * shot.width + x) * 3]; };
-    // The frame number from the top-left pixel (line 0 of the image is the top line).
-    int frame = -1;
-    for (int k = 0; k < 256 && frame < 0; ++k) {
-        const RGB2 entry = gradient::GradientPaletteEntry(k);
-        const uint8_t* p = at(0, 0);
-        if (p[0] == entry.bRed && p[1] == entry.bGreen && p[2] == entry.bBlue) frame = k;
-    }
-    ASSERT_GE(frame, 0) << "the top-left pixel is a gradient colour";
-    int wrong = 0;
-    for (int iy = 0; iy < imageHeight; iy += 4)
-        for (int ix = 0; ix < imageWidth; ix += 4) {
-            const int x = (2 * ix + 1) * shot.width / (2 * imageWidth);
-            const int y = (2 * iy + 1) * shot.height / (2 * imageHeight);
-            const RGB2 entry =
-                gradient::GradientPaletteEntry(gradient::GradientPixel(ix, iy, frame));
-            const uint8_t* p = at(x, y);
-            wrong += p[0] != entry.bRed || p[1] != entry.bGreen || p[2] != entry.bBlue;
-        }
-    EXPECT_EQ(wrong, 0);
-}
-
 TEST(RunGradient, BorderlessAndFramedWindowsCoverTheScreen) {
     for (uint32_t framed : {0u, 1u}) {
         SCOPED_TRACE(framed ? "framed" : "borderless");
@@ -118,7 +92,7 @@ TEST(RunGradient, BorderlessAndFramedWindowsCoverTheScreen) {
 }
 
 TEST(RunGradient, ScreenOfTooFewColoursBeepsAndCreatesNothing) {
-    for (const std::string module : {kGradientModule, std::string("pellow")}) {
+    for (const std::string& module : {kGradientModule, std::string("pellow")}) {
         SCOPED_TRACE(module);
         TempFolder folder;
         const fs::path profile = WriteGradientProfile(folder.path(), {});

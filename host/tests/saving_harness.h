@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
@@ -55,9 +56,13 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs somnara with the arguments in the folder, with the user profile kept inside the folder.
-inline Outcome RunSomnara(const std::vector<std::string>& arguments, const fs::path& folder,
-                          int timeoutSeconds = 90) {
+// A somnara process started in the folder, with the user profile kept inside the folder.
+struct Spawned {
+    pid_t pid = -1;
+    int out = -1, err = -1; // read ends of its standard output and error
+};
+
+inline Spawned SpawnSomnara(const std::vector<std::string>& arguments, const fs::path& folder) {
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
     const pid_t child = fork();
@@ -77,14 +82,19 @@ inline Outcome RunSomnara(const std::vector<std::string>& arguments, const fs::p
     }
     close(outPipe[1]);
     close(errPipe[1]);
+    return {child, outPipe[0], errPipe[0]};
+}
+
+// Collects the output until the process ends; kills it after the timeout.
+inline Outcome Collect(const Spawned& process, int timeoutSeconds = 90) {
     Outcome outcome;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{process.out, POLLIN, 0}, {process.err, POLLIN, 0}};
     std::string* sinks[2] = {&outcome.out, &outcome.err};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int open = 2;
     while (open > 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
+            kill(process.pid, SIGKILL);
             break;
         }
         if (poll(fds, 2, 200) <= 0) continue;
@@ -101,12 +111,19 @@ inline Outcome RunSomnara(const std::vector<std::string>& arguments, const fs::p
             }
         }
     }
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(process.pid, &status, 0);
     outcome.exited = WIFEXITED(status);
     outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return outcome;
+}
+
+inline Outcome RunSomnara(const std::vector<std::string>& arguments, const fs::path& folder,
+                          int timeoutSeconds = 90) {
+    return Collect(SpawnSomnara(arguments, folder), timeoutSeconds);
 }
 
 inline size_t CountLines(const std::string& text) {
@@ -156,15 +173,13 @@ struct Picture {
     bool ok = false;
 };
 
-inline Picture ReadPng(const fs::path& path) {
+// Reads from an open file; the caller closes it (so that nothing is left open across longjmp).
+inline Picture ReadPngFrom(FILE* file) {
     Picture picture;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return picture;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
         return Picture{};
     }
     png_init_io(png, file);
@@ -186,8 +201,15 @@ inline Picture ReadPng(const fs::path& path) {
         rows[y] = picture.pixels.data() + y * rowBytes;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     picture.ok = true;
+    return picture;
+}
+
+inline Picture ReadPng(const fs::path& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return Picture{};
+    Picture picture = ReadPngFrom(file);
+    std::fclose(file);
     return picture;
 }
 
@@ -221,6 +243,32 @@ inline GifFrames ReadGif(const fs::path& path) {
     DGifCloseFile(gif, &error);
     result.ok = true;
     return result;
+}
+
+// Checks that a desktop screenshot is the gradient image of one frame scaled to the whole screen:
+// the centres of every 4th image pixel, through the module's palette.
+inline void ExpectGradientCoversTheScreen(const Picture& shot, int imageWidth, int imageHeight) {
+    ASSERT_TRUE(shot.ok);
+    const auto at = [&](int x, int y) { return &shot.pixels[(y * shot.width + x) * 3]; };
+    // The frame number from the top-left pixel (line 0 of the image is the top line).
+    int frame = -1;
+    for (int k = 0; k < 256 && frame < 0; ++k) {
+        const RGB2 entry = gradient::GradientPaletteEntry(k);
+        const uint8_t* p = at(0, 0);
+        if (p[0] == entry.bRed && p[1] == entry.bGreen && p[2] == entry.bBlue) frame = k;
+    }
+    ASSERT_GE(frame, 0) << "the top-left pixel is a gradient colour";
+    int wrong = 0;
+    for (int iy = 0; iy < imageHeight; iy += 4)
+        for (int ix = 0; ix < imageWidth; ix += 4) {
+            const int x = (2 * ix + 1) * shot.width / (2 * imageWidth);
+            const int y = (2 * iy + 1) * shot.height / (2 * imageHeight);
+            const RGB2 entry =
+                gradient::GradientPaletteEntry(gradient::GradientPixel(ix, iy, frame));
+            const uint8_t* p = at(x, y);
+            wrong += p[0] != entry.bRed || p[1] != entry.bGreen || p[2] != entry.bBlue;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace somnara::testing
