@@ -3,6 +3,8 @@
 // straightforward per-pixel blit on many sizes, every pixel compared.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -242,10 +244,11 @@ std::vector<BlitCase> BlitCases() {
     };
 }
 
-TEST(DiveBlit, FastPathMatchesTheStraightforwardBlit) {
+// Every case blitted both ways; the number of pixels that differ from the reference.
+size_t PixelsDifferingFromReference() {
+    size_t differing = 0;
     unsigned salt = 0;
     for (const BlitCase& c : BlitCases()) {
-        SCOPED_TRACE(c.name);
         ++salt;
         DiveImage dive(c.imageWidth, c.imageHeight);
         const std::vector<RGB2> palette = DistinctPalette(salt);
@@ -259,7 +262,7 @@ TEST(DiveBlit, FastPathMatchesTheStraightforwardBlit) {
         setup.lDstPosX = c.dstX;
         setup.lDstPosY = c.dstY;
         setup.fInvert = c.invert;
-        ASSERT_EQ(DiveSetupBlitter(dive.instance, &setup), DIVE_SUCCESS);
+        DiveSetupBlitter(dive.instance, &setup);
 
         FakeSurface fast(c.surfaceWidth, c.surfaceHeight, 5);
         FakeSurface reference(c.surfaceWidth, c.surfaceHeight, 5);
@@ -268,11 +271,27 @@ TEST(DiveBlit, FastPathMatchesTheStraightforwardBlit) {
             DiveBlitImage(dive.instance, dive.buffer, DIVE_BUFFER_SCREEN);
         }
         ReferenceBlit(image, c.imageWidth, setup, palette, reference);
-        size_t differing = 0;
+        size_t here = 0;
         for (size_t i = 0; i < fast.pixels.size(); ++i)
-            differing += fast.pixels[i] != reference.pixels[i];
-        EXPECT_EQ(differing, 0u);
+            here += fast.pixels[i] != reference.pixels[i];
+        if (here) std::fprintf(stderr, "%s: %zu pixels differ\n", c.name, here);
+        differing += here;
     }
+    return differing;
+}
+
+TEST(DiveBlit, FastPathMatchesTheStraightforwardBlit) {
+    EXPECT_EQ(PixelsDifferingFromReference(), 0u);
+}
+
+TEST(DiveBlitDeathTest, SixteenBytePathMatchesTooWhereWiderStoresExist) {
+    // In a fresh process, which takes the path chosen at its first blit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto narrow = [] {
+        setenv("SOMNARA_BLIT_NO_AVX2", "1", 1);
+        std::exit(PixelsDifferingFromReference() == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(narrow(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DiveBlit, RefusesWhatItCannotShow) {

@@ -7,6 +7,7 @@
 #include "video/blit_kernel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -235,12 +236,18 @@ __attribute__((target("avx2"))) void ConvertSpanWide(const BYTE* sourceLine, con
 }
 #endif
 
-const bool kWideStores =
+// SOMNARA_BLIT_NO_AVX2=1 takes the 16-byte path on any processor, so it can be tried anywhere.
+bool WideStores() {
+    static const bool wide = [] {
 #if defined(__x86_64__)
-    __builtin_cpu_supports("avx2");
+        const char* off = std::getenv("SOMNARA_BLIT_NO_AVX2");
+        return __builtin_cpu_supports("avx2") && !(off && std::strcmp(off, "1") == 0);
 #else
-    false;
+        return false;
 #endif
+    }();
+    return wide;
+}
 
 } // namespace
 
@@ -301,7 +308,7 @@ void BlitScaled(const BlitSource& source, const BlitGeometry& geometry, const Bl
             uint32_t* firstRow = surface.pixels + y * surface.pitch;
             const bool repeated = rowsEnd - y > 1;
 #if defined(__x86_64__)
-            if (kWideStores) {
+            if (WideStores()) {
                 ConvertSpanWide(sourceLine, g, palette, scale, columnMap.data(), s.left, s.right,
                                 firstRow, repeated ? line.data() : nullptr);
                 for (int64_t row = y + 1; row < rowsEnd; ++row)
