@@ -44,6 +44,8 @@ ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID
 
 // Keyboard navigation of the default dialog procedure (dialog_keys.cpp).
 bool HandleDialogKey(HWND dialog, MPARAM mp1, MPARAM mp2);
+// The first tab stop (a radio group's checked button), where the focus goes when a dialog opens.
+HWND FirstTabStop(const DialogRecord& dialog);
 
 // Called on the dialog's thread whenever its modal loop has nothing to do; the script driver
 // hooks in here. Returns true when it did something (posted input, closed a dialog).

@@ -142,6 +142,11 @@ bool PickMnemonic(const DialogRecord& d, char letter) {
 
 } // namespace
 
+HWND FirstTabStop(const DialogRecord& d) {
+    std::vector<HWND> stops = TabStops(d);
+    return stops.empty() ? 0 : stops.front();
+}
+
 bool HandleDialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
     DialogRecord* d = FindDialog(dialog);
     if (!d) return false;

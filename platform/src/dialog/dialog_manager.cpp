@@ -120,18 +120,6 @@ bool RouteInput(QMSG& q) {
     return true;
 }
 
-// The first control that takes the focus from the keyboard.
-HWND FirstTabStop(const DialogRecord& d) {
-    for (HWND c : d.controls) {
-        auto* s = controls::StateOf(c);
-        if (!s || !controls::TakesFocus(s->kind)) continue;
-        if (!WinIsWindowVisible(c) || !WinIsWindowEnabled(c)) continue;
-        ULONG style = WinQueryWindowULong(c, QWL_STYLE);
-        if ((style & WS_TABSTOP) || s->kind == controls::Kind::RadioButton) return c;
-    }
-    return 0;
-}
-
 POINTL Placement(const DialogRecord& d, HWND owner, LONG cx, LONG cy) {
     LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     LONG screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
@@ -274,12 +262,11 @@ ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID
     bool ownerWasEnabled = owningFrame && WinIsWindowEnabled(owningFrame);
     if (ownerWasEnabled) WinEnableWindow(owningFrame, FALSE);
 
-    MRESULT focusChanged =
-        WinSendMsg(frame, WM_INITDLG, MPFROMLONG(FirstTabStop(*d)), createParams);
+    MRESULT focusChanged = WinSendMsg(frame, WM_INITDLG, nullptr, createParams);
     if (!d->dismissed) {
+        WinShowWindow(frame, TRUE);
         if (!focusChanged || DialogOfControl(WinQueryFocus(HWND_DESKTOP)) != d)
             if (HWND first = FirstTabStop(*d)) WinSetFocus(HWND_DESKTOP, first);
-        WinShowWindow(frame, TRUE);
     }
 
     HAB hab = 0;

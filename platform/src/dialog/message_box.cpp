@@ -12,14 +12,27 @@ SOM_API ULONG APIENTRY WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ ca
     using namespace somnara::platform;
     (void)style; // only MB_OK (an OK button, no icon) is offered
     std::string message = text ? text : "";
-    // Dialog units: a quarter character across, an eighth of a line up.
-    SHORT textWidth = (SHORT)std::clamp<size_t>(message.size() * 4, 100, 300);
-    SHORT charsPerLine = (SHORT)(textWidth / 4);
-    SHORT lines = (SHORT)std::max<size_t>(1, (message.size() + charsPerLine - 1) / charsPerLine);
-    if (lines > 1) ++lines; // room for wrapping at words
-    SHORT textHeight = (SHORT)(lines * 8);
+    // Dialog units: a character is four across and eight up. Lines are counted the way the text
+    // control wraps them, at blanks, with a character of slack on each line.
+    size_t charsPerLine = std::clamp<size_t>(message.size(), 24, 72);
+    size_t lines = 1, column = 0;
+    size_t start = 0;
+    while (start <= message.size()) {
+        size_t end = message.find(' ', start);
+        if (end == std::string::npos) end = message.size();
+        size_t word = end - start;
+        if (column > 0 && column + 1 + word > charsPerLine) {
+            ++lines;
+            column = word;
+        } else {
+            column += (column > 0 ? 1 : 0) + word;
+        }
+        start = end + 1;
+    }
+    SHORT textWidth = (SHORT)((charsPerLine + 2) * 4);
+    SHORT textHeight = (SHORT)(lines * 8 + 4);
     SHORT width = (SHORT)(textWidth + 16);
-    SHORT height = (SHORT)(textHeight + 38);
+    SHORT height = (SHORT)(textHeight + 34);
     const DLGCONTROL controls[] = {
         DLGCONTROL{DLGK_FRAME,
                    id,

@@ -2,7 +2,9 @@
 // line acts on that dialog. Clicks, slides and keys are posted to the dialog's frame as the input
 // messages the display would post for a person, so the controls' own window procedures handle
 // them; expectations read the controls' state. A failure closes every dialog without a result.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -75,9 +77,35 @@ void PostVirtualKey(const DialogRecord& d, USHORT vk) {
     PostKey(d, KC_VIRTUALKEY, 0, vk);
 }
 
+// What a control is, with its article, for messages.
 const char* KindName(HWND control) {
     const controls::ControlState* s = controls::StateOf(control);
-    return s ? controls::KindName(s->kind) : "window";
+    if (!s) return "a window";
+    switch (s->kind) {
+    case Kind::PushButton:
+        return "a push button";
+    case Kind::CheckBox:
+        return "a check box";
+    case Kind::RadioButton:
+        return "a radio button";
+    case Kind::Slider:
+        return "a slider";
+    case Kind::SpinButton:
+        return "a spin button";
+    case Kind::EntryField:
+        return "an entry field";
+    case Kind::DropDownList:
+        return "a drop-down list";
+    case Kind::Text:
+        return "a static text";
+    case Kind::FilledRect:
+        return "a colour rectangle";
+    case Kind::FrameRect:
+        return "an outline rectangle";
+    case Kind::GroupBox:
+        return "a group box";
+    }
+    return "a control";
 }
 
 bool IsKind(HWND control, std::initializer_list<Kind> kinds) {
@@ -89,7 +117,7 @@ bool IsKind(HWND control, std::initializer_list<Kind> kinds) {
 }
 
 std::string WrongKind(const Command& c, HWND control, const char* wanted) {
-    return "control " + std::to_string(c.id) + " is a " + KindName(control) + ", not " + wanted;
+    return "control " + std::to_string(c.id) + " is " + KindName(control) + ", not " + wanted;
 }
 
 void Dump(const DialogRecord& d) {
@@ -213,6 +241,11 @@ void Execute(const Command& c, DialogRecord& d) {
         Dump(d);
         return;
     case CommandKind::Shot:
+        if (FILE* probe = std::fopen(c.text.c_str(), "ab")) {
+            std::fclose(probe);
+        } else {
+            return Fail(2, c, "shot: cannot write " + c.text + ": " + std::strerror(errno));
+        }
         if (!dialog::WriteDialogPicture(d.frame, c.text.c_str()))
             Fail(2, c, "shot: cannot write " + c.text);
         return;
@@ -260,7 +293,7 @@ void Execute(const Command& c, DialogRecord& d) {
         const controls::ControlState* s = controls::StateOf(control);
         if (!s || !controls::TakesFocus(s->kind))
             return Fail(2, c,
-                        "control " + std::to_string(c.id) + " is a " + KindName(control) +
+                        "control " + std::to_string(c.id) + " is " + KindName(control) +
                             ", which cannot take the focus");
         if (WinIsWindowEnabled(control)) WinSetFocus(HWND_DESKTOP, control);
         return;
