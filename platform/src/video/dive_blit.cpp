@@ -67,7 +67,11 @@ SOM_API ULONG APIENTRY DiveSetupBlitter(HDIVE instance, PSETUP_BLITTER setup) {
         dive->blitterSet = false;
         return DIVE_SUCCESS;
     }
-    if (setup->ulStructLen < sizeof(SETUP_BLITTER)) return DIVE_ERR_INSUFFICIENT_LENGTH;
+    if (setup->ulStructLen < sizeof(SETUP_BLITTER)) {
+        std::fprintf(stderr, "DiveSetupBlitter: the record is %u bytes, %zu are needed\n",
+                     setup->ulStructLen, sizeof(SETUP_BLITTER));
+        return DIVE_ERR_INSUFFICIENT_LENGTH;
+    }
     if (setup->fccSrcColorFormat != FOURCC_LUT8) {
         std::fprintf(stderr, "DiveSetupBlitter: only 8-bit indexed (LUT8) images can be shown\n");
         return DIVE_ERR_SOURCE_FORMAT;

@@ -1,4 +1,5 @@
 // DiveQueryCaps, DiveOpen, DiveClose: what the screen offers, and opening and closing instances.
+#include <cstdio>
 #include <cstring>
 
 #include "display/desktop.h"
@@ -28,7 +29,12 @@ FOURCC ScreenEncoding(int depth) {
 } // namespace
 
 SOM_API ULONG APIENTRY DiveQueryCaps(PDIVE_CAPS caps, ULONG bufferType) {
-    if (!caps || caps->ulStructLen < sizeof(DIVE_CAPS)) return DIVE_ERR_INSUFFICIENT_LENGTH;
+    if (!caps) return DIVE_ERR_INSUFFICIENT_LENGTH;
+    if (caps->ulStructLen < sizeof(DIVE_CAPS)) {
+        std::fprintf(stderr, "DiveQueryCaps: the record is %u bytes, %zu are needed\n",
+                     caps->ulStructLen, sizeof(DIVE_CAPS));
+        return DIVE_ERR_INSUFFICIENT_LENGTH;
+    }
     if (bufferType != DIVE_BUFFER_SCREEN) return DIVE_ERR_INVALID_BUFFER_NUMBER;
     const int depth = display::DesktopDepth();
     LONG width = 0, height = 0;
