@@ -114,6 +114,37 @@ void BresenhamLine(BYTE* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
 }
 
 void BlurImage(BYTE* image) {
+    // Of a pixel's four neighbours only the left one is this pass's result along the row, so the
+    // other three are summed first for the whole row. Then the chain p[x] = (k[x] + p[x - 1]) >> 2
+    // is taken 8 pixels at a time: nested floor divisions by 4 compose, so
+    // p[x + j] = (k[x] + 4 k[x + 1] + ... + 4^j k[x + j] + p[x - 1]) >> 2 (j + 1), and the only
+    // step each pixel waits for is one addition and one shift per 8 pixels.
+    uint16_t k[kImageWidth];
+    for (LONG y = 1; y < kImageHeight - 1; ++y) {
+        BYTE* p = image + y * kImageWidth;
+        const BYTE* above = p - kImageWidth; // already blurred
+        const BYTE* below = p + kImageWidth;
+        for (LONG x = 1; x < kImageWidth; ++x)
+            k[x] = static_cast<uint16_t>(unsigned{p[x + 1]} + below[x] + above[x]);
+        uint32_t left = p[0];
+        LONG x = 1;
+        for (; x + 8 <= kImageWidth; x += 8) {
+            uint32_t weighted = 0, value = 0;
+            for (int j = 0; j < 8; ++j) {
+                weighted += uint32_t{k[x + j]} << (2 * j);
+                value = (weighted + left) >> (2 * j + 2);
+                p[x + j] = static_cast<BYTE>(value);
+            }
+            left = value;
+        }
+        for (; x < kImageWidth; ++x) {
+            left = (k[x] + left) >> 2;
+            p[x] = static_cast<BYTE>(left);
+        }
+    }
+}
+
+void BlurImageReference(BYTE* image) {
     for (LONG y = 1; y < kImageHeight - 1; ++y) {
         BYTE* p = image + y * kImageWidth;
         for (LONG x = 1; x < kImageWidth; ++x) {

@@ -53,6 +53,8 @@ void BresenhamLine(BYTE* image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
 // Rows 1..238, columns 1..319, top to bottom and left to right, in place: the mean of the four
 // neighbours rounded down, the left and upper ones already blurred in this pass.
 void BlurImage(BYTE* image);
+// The same pass, one pixel at a time; the yardstick of the fast form.
+void BlurImageReference(BYTE* image);
 
 // Entry 255 - k is lineColor less 2k per channel (not below 0), k = 0..127; 0..127 are black.
 void BuildLinePalette(RGB2 (&palette)[256], const framework::ColorValue& lineColor);

@@ -116,15 +116,19 @@ long BenchRandom() {
 
 void RegisterLorimet() {
     const Size size{lorimet::kImageWidth, lorimet::kImageHeight};
-    Register("lorimet", size, [](benchmark::State& state, Buffers& b) {
-        lorimet::LineState line = lorimet::StartLine(BenchRandom);
-        for (auto _ : state) {
-            lorimet::BounceAndMove(line, 3, BenchRandom);
-            lorimet::DrawThickLine(b.work.data(), line);
-            lorimet::BlurImage(b.work.data());
-            benchmark::ClobberMemory();
-        }
-    });
+    for (bool reference : {false, true}) {
+        Register(reference ? "lorimet (straightforward)" : "lorimet", size,
+                 [reference](benchmark::State& state, Buffers& b) {
+                     lorimet::LineState line = lorimet::StartLine(BenchRandom);
+                     auto blur = reference ? lorimet::BlurImageReference : lorimet::BlurImage;
+                     for (auto _ : state) {
+                         lorimet::BounceAndMove(line, 3, BenchRandom);
+                         lorimet::DrawThickLine(b.work.data(), line);
+                         blur(b.work.data());
+                         benchmark::ClobberMemory();
+                     }
+                 });
+    }
 }
 
 void RegisterBlobs() {

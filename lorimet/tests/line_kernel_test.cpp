@@ -285,5 +285,36 @@ TEST(Blur, SecondLineInTheBottomRowKeepsItsValue) {
         EXPECT_EQ(At(image, x, 239), kLineIndex) << x;
 }
 
+TEST(Blur, FastFormMatchesStraightforward) {
+    // Noise, sparse bright pixels, saturation, and a long run of the real effect.
+    srandom(11);
+    std::vector<Image> starts;
+    Image noise(kImageBytes), sparse = Black(), white(kImageBytes, 255);
+    for (BYTE& v : noise)
+        v = static_cast<BYTE>(::random());
+    for (BYTE& v : sparse)
+        v = ::random() % 9 == 0 ? kLineIndex : 0;
+    starts = {noise, sparse, white};
+    for (const Image& start : starts) {
+        Image fast = start, reference = start;
+        for (int pass = 0; pass < 5; ++pass) {
+            BlurImage(fast.data());
+            BlurImageReference(reference.data());
+            ASSERT_EQ(fast, reference) << "pass " << pass;
+        }
+    }
+    srandom(12);
+    LineState line = StartLine(Seeded);
+    Image fast = Black(), reference = Black();
+    for (int frame = 0; frame < 600; ++frame) {
+        BounceAndMove(line, 7, Seeded);
+        DrawThickLine(fast.data(), line);
+        DrawThickLine(reference.data(), line);
+        BlurImage(fast.data());
+        BlurImageReference(reference.data());
+        ASSERT_EQ(fast, reference) << "frame " << frame;
+    }
+}
+
 } // namespace
 } // namespace somnara::lorimet
