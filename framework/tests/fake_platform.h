@@ -145,6 +145,32 @@ SOM_API BOOL APIENTRY WinMapWindowPoints(HWND from, HWND to, PPOINTL points, LON
     return TRUE;
 }
 
+// ---- Painting ----
+SOM_API HPS APIENTRY WinBeginPaint(HWND hwnd, HPS ps, PRECTL update) {
+    Record("WinBeginPaint(0x%X, %u, %s)", hwnd, ps, update ? "rect" : "null");
+    return Answer().ps;
+}
+SOM_API BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL rect) {
+    Record("WinQueryWindowRect(0x%X)", hwnd);
+    *rect = {0, 0, Answer().windowPos.cx, Answer().windowPos.cy};
+    return TRUE;
+}
+SOM_API BOOL APIENTRY WinFillRect(HPS ps, PRECTL rect, LONG color) {
+    Record("WinFillRect(0x%X, {%d, %d, %d, %d}, %d)", ps, rect->xLeft, rect->yBottom, rect->xRight,
+           rect->yTop, color);
+    return TRUE;
+}
+SOM_API LONG APIENTRY WinDrawText(HPS ps, LONG length, PCSZ text, PRECTL rect, LONG foreground,
+                                  LONG background, ULONG flags) {
+    Record("WinDrawText(0x%X, %d, %s, {%d, %d, %d, %d}, %d, %d, 0x%X)", ps, length, text,
+           rect->xLeft, rect->yBottom, rect->xRight, rect->yTop, foreground, background, flags);
+    return 1;
+}
+SOM_API BOOL APIENTRY WinEndPaint(HPS ps) {
+    Record("WinEndPaint(0x%X)", ps);
+    return TRUE;
+}
+
 // ---- Regions ----
 SOM_API HRGN APIENTRY GpiCreateRegion(HPS ps, LONG count, PRECTL rects) {
     Record("GpiCreateRegion(0x%X, %d, %s)", ps, count, rects ? "rects" : "null");

@@ -82,8 +82,14 @@ TEST(RunCrash, DivideFaultIsNotTakenByTheCrashHandler) {
     const Outcome outcome = RunSomnara(
         {"--headless", "--profile", profile.string(), "run", kGradientModule, "--seconds", "30"},
         folder.path());
-    EXPECT_FALSE(outcome.exited);
-    EXPECT_EQ(outcome.signal, SIGFPE) << outcome.err;
+    // The process dies of the fault (a sanitizer build reports it first and exits instead).
+    const bool diedOfIt = !outcome.exited && outcome.signal == SIGFPE;
+    const bool sanitizerReported = outcome.exited && outcome.status != 0 &&
+                                   outcome.err.find("FPE") != std::string::npos;
+    EXPECT_TRUE(diedOfIt || sanitizerReported)
+        << "exited " << outcome.exited << " status " << outcome.status << " signal "
+        << outcome.signal << "\n"
+        << outcome.err;
     EXPECT_FALSE(fs::exists(folder / "crash.log"));
 }
 
