@@ -157,8 +157,8 @@ void RenderFluidFrame(const FluidTables& tables, FluidState& state, BYTE* buffer
         const WaveVector& v = vectors[n];
         stepX[n] = static_cast<uint16_t>(v.dx);
         stepY[n] = static_cast<uint16_t>(v.dy);
-        rowStart[n] = static_cast<uint16_t>(-halfWidth * v.dx - halfHeight * v.dy +
-                                            static_cast<int32_t>((state.phase + n) << 8));
+        const uint32_t centreOffset = static_cast<uint32_t>(-halfWidth * v.dx - halfHeight * v.dy);
+        rowStart[n] = static_cast<uint16_t>(centreOffset + ((state.phase + n) << 8));
     }
     BYTE* out = buffer;
     for (LONG y = 0; y < height; ++y, out += width) {

@@ -141,6 +141,22 @@ TEST(FluidFrame, AngleStopsTurningWhereSinglePrecisionCannotTakeTheStep) {
     EXPECT_GT(state.angle, 262144.0f);
 }
 
+TEST(FluidFrame, PhaseRunsOnPastTheTopOfItsRange) {
+    // After hundreds of millions of frames the phase wraps; only its low byte matters.
+    for (uint32_t phase : {0x7FFFFFF0u, 0x80000003u, 0xFFFFFFFDu}) {
+        SCOPED_TRACE(phase);
+        FluidState state = StateOfFrame(40);
+        FluidState low = state;
+        state.phase = phase;
+        low.phase = phase & 0xFF;
+        const std::vector<BYTE> image = Render(state, 37, 21);
+        EXPECT_EQ(image, Render(low, 37, 21));
+        std::vector<BYTE> expected(image.size());
+        RenderFluidFrameReference(Table(), state, expected.data(), 37, 21);
+        EXPECT_EQ(image, expected);
+    }
+}
+
 TEST(FluidFrame, FastFormMatchesStraightforwardOnManySizesAndFrames) {
     const LONG sizes[][2] = {{1, 1},   {2, 2},   {3, 1},    {1, 5},   {7, 3},    {16, 9},
                              {33, 17}, {64, 64}, {101, 37}, {320, 5}, {513, 11}, {960, 3}};
