@@ -25,6 +25,9 @@ struct PlotParams {
 };
 
 // Runs the chaos game into an image that the caller has cleared: each hit adds 1 (mod 256).
+// Takes the vector form where the processor has SSE4.1.
 void PlotAttractor(BYTE* image, const PlotParams& params);
+// The same in general registers only, for any processor.
+void PlotAttractorScalar(BYTE* image, const PlotParams& params);
 
 } // namespace somnara::harnow

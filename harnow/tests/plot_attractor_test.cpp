@@ -170,9 +170,12 @@ TEST(PlotAttractor, SumsWrapIn32Bits) {
         {-70000, 70000, 90000, -90000, 5, -5}};
     std::vector<BYTE> fast(64 * 64), straight(fast.size());
     const PlotParams params{choices.data(), maps, 4096, 32, 32, 64, 64};
-    PlotAttractor(fast.data(), params);
     PlotStraightforward(straight.data(), params);
-    EXPECT_EQ(fast, straight);
+    for (auto plot : {PlotAttractor, PlotAttractorScalar}) {
+        std::fill(fast.begin(), fast.end(), 0);
+        plot(fast.data(), params);
+        EXPECT_EQ(fast, straight);
+    }
 }
 
 } // namespace
