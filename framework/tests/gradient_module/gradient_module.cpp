@@ -24,10 +24,18 @@ MRESULT APIENTRY GradientSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM
     return WinDefDlgProc(dialog, msg, mp1, mp2);
 }
 
-// Divides by a zero the compiler cannot see, so the processor itself raises the fault.
+// Divides by zero in the processor itself (not as C++ undefined behaviour, which a sanitizer
+// would report before the processor faults).
 uint32_t DivideByZero() {
-    volatile uint32_t dividend = 1000, zero = 0;
-    return dividend / zero;
+    uint32_t quotient = 1000, zero = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    uint32_t remainder = 0;
+    asm volatile("divl %2" : "+a"(quotient), "+d"(remainder) : "r"(zero));
+#else
+    volatile uint32_t divisor = zero;
+    quotient /= divisor;
+#endif
+    return quotient;
 }
 
 void GradientRenderThread(void*) {
