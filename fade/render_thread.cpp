@@ -1,6 +1,7 @@
 // The colour-fade render thread: set-up from the settings, the frame loop, and the clean-up.
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "fade_frame.h"
 #include "fade_palette.h"
@@ -17,10 +18,6 @@ void SendPalette(void*, ULONG first, ULONG count, const RGB2* entries) {
     framework::SetPalette(first, count, entries);
 }
 
-struct FreeDeleter {
-    void operator()(void* block) const { std::free(block); }
-};
-
 } // namespace
 
 void FadeRenderThread(void*) {
@@ -33,10 +30,9 @@ void FadeRenderThread(void*) {
     if (width <= 0 || height <= 0) return;
 
     const LONG pointCount = EffectivePointCount(settings.pointCount);
-    std::unique_ptr<FadePoint, FreeDeleter> points(
-        static_cast<FadePoint*>(std::calloc(static_cast<size_t>(pointCount), sizeof(FadePoint))));
-    std::unique_ptr<BYTE, FreeDeleter> work(static_cast<BYTE*>(
-        std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 1)));
+    std::unique_ptr<FadePoint[]> points(new (std::nothrow) FadePoint[pointCount]());
+    std::unique_ptr<BYTE[]> work(
+        new (std::nothrow) BYTE[static_cast<size_t>(width) * static_cast<size_t>(height)]());
     // Both are needed for the whole run; without them the thread ends before its first frame.
     if (!points || !work) return;
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "family.h"
 #include "frame_pacing.h"
@@ -14,10 +15,6 @@
 namespace somnara::harnow {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* block) const { std::free(block); }
-};
 
 void CountFrames(int frames) {
     // Only this thread writes the counter; the watchdog compares it for equality.
@@ -36,7 +33,7 @@ void IfsRenderThread(void*) {
     const LONG width = state.imageWidth, height = state.imageHeight;
     // A size that is not positive has no image to plot into.
     if (width <= 0 || height <= 0) return;
-    std::unique_ptr<uint8_t, FreeDeleter> choices(static_cast<uint8_t*>(std::malloc(kMaxPoints)));
+    std::unique_ptr<uint8_t[]> choices(new (std::nothrow) uint8_t[kMaxPoints]);
     // Needed for the whole run; without it the thread ends before its first frame.
     if (!choices) return;
 
