@@ -187,52 +187,113 @@ __attribute__((target("avx2"))) inline __m256i EightPixels(const BYTE* sourceLin
     }
 }
 
-// Converts surface columns [x0, x1) of one source line straight into a destination row, and into
-// the cached line when later rows will show it too (line may be null). Both are indexed by
-// surface column.
+// Converts surface columns [x, x1) of one source line straight into a destination row, and into
+// the cached line for the rows below. Both are indexed by surface column; row + x is 32-byte
+// aligned and x1 - x a multiple of 8.
 template <Fetch fetch>
 __attribute__((target("avx2"))) void
 ConvertIntoRow(const BYTE* sourceLine, LONG dstX, const BlitPalette& palette,
                const uint32_t* columnMap, int64_t x, int64_t x1, uint32_t* row, uint32_t* line) {
-    for (; x + 8 <= x1; x += 8) {
+    for (; x < x1; x += 8) {
         const __m256i pixels = EightPixels<fetch>(sourceLine, x - dstX, palette, columnMap);
         _mm256_stream_si256(reinterpret_cast<__m256i*>(row + x), pixels);
-        if (line) _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), pixels);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), pixels);
     }
 }
 
-__attribute__((target("avx2"))) void ConvertSpanWide(const BYTE* sourceLine, const BlitGeometry& g,
-                                                     const BlitPalette& palette,
-                                                     HorizontalScale scale,
-                                                     const uint32_t* columnMap, int64_t x0,
-                                                     int64_t x1, uint32_t* row, uint32_t* line) {
-    // Columns before the row's first 32-byte boundary, and after its last, go the plain way.
-    int64_t bodyStart = x0;
-    while (bodyStart < x1 && (reinterpret_cast<uintptr_t>(row + bodyStart) & 31) != 0)
-        ++bodyStart;
-    const int64_t bodyEnd = bodyStart + (x1 - bodyStart) / 8 * 8;
-    thread_local uint32_t edge[8];
-    auto plain = [&](int64_t from, int64_t to) {
-        if (from >= to) return;
-        uint32_t* out = line ? line : edge - from;
-        ConvertSpan(sourceLine, g, palette, scale, columnMap, from, to, out);
-        for (int64_t x = from; x < to; ++x)
-            StorePixel(row + x, out[x]);
-    };
-    plain(x0, bodyStart);
-    if (scale == HorizontalScale::Double && ((bodyStart - g.dstX) & 1) == 0)
-        ConvertIntoRow<Fetch::Pairs>(sourceLine, g.dstX, palette, columnMap, bodyStart, bodyEnd,
+// Where a destination row's whole 32-byte pieces lie within surface columns [x0, x1).
+struct RowBody {
+    int64_t start, end;
+};
+
+RowBody BodyOf(const uint32_t* row, int64_t x0, int64_t x1) {
+    int64_t start = x0;
+    while (start < x1 && (reinterpret_cast<uintptr_t>(row + start) & 31) != 0)
+        ++start;
+    return {start, start + (x1 - start) / 8 * 8};
+}
+
+// The pixels of a row before and after its body. Where rows follow each other in memory (a span
+// as wide as a surface without gaps between rows), one row's last pixels and the next row's first
+// make one whole 32-byte piece: they are stored together, so no cache line is written in parts.
+class RowEdges {
+  public:
+    explicit RowEdges(bool rowsAdjoin) : rowsAdjoin_(rowsAdjoin) {}
+    ~RowEdges() { Flush(); }
+
+    __attribute__((target("avx2"))) void Head(uint32_t* dst, const uint32_t* src, int64_t count) {
+        if (rowsAdjoin_ && waiting_ > 0 && waitingAt_ + waiting_ == dst && waiting_ + count == 8) {
+            std::memcpy(waitingPixels_ + waiting_, src, static_cast<size_t>(count) * 4);
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(waitingAt_),
+                                _mm256_loadu_si256(reinterpret_cast<__m256i*>(waitingPixels_)));
+            waiting_ = 0;
+            return;
+        }
+        Flush();
+        for (int64_t i = 0; i < count; ++i)
+            StorePixel(dst + i, src[i]);
+    }
+
+    void Tail(uint32_t* dst, const uint32_t* src, int64_t count) {
+        Flush();
+        if (rowsAdjoin_) {
+            std::memcpy(waitingPixels_, src, static_cast<size_t>(count) * 4);
+            waitingAt_ = dst;
+            waiting_ = count;
+            return;
+        }
+        for (int64_t i = 0; i < count; ++i)
+            StorePixel(dst + i, src[i]);
+    }
+
+    void Flush() {
+        for (int64_t i = 0; i < waiting_; ++i)
+            StorePixel(waitingAt_ + i, waitingPixels_[i]);
+        waiting_ = 0;
+    }
+
+  private:
+    bool rowsAdjoin_;
+    uint32_t* waitingAt_ = nullptr;
+    uint32_t waitingPixels_[8] = {};
+    int64_t waiting_ = 0;
+};
+
+// The first destination row showing a source line, converted as it is stored.
+__attribute__((target("avx2"))) void
+ConvertRowWide(const BYTE* sourceLine, const BlitGeometry& g, const BlitPalette& palette,
+               HorizontalScale scale, const uint32_t* columnMap, int64_t x0, int64_t x1,
+               uint32_t* row, uint32_t* line, RowEdges& edges) {
+    const RowBody body = BodyOf(row, x0, x1);
+    if (x0 < body.start) {
+        ConvertSpan(sourceLine, g, palette, scale, columnMap, x0, body.start, line);
+        edges.Head(row + x0, line + x0, body.start - x0);
+    }
+    if (scale == HorizontalScale::Double && ((body.start - g.dstX) & 1) == 0)
+        ConvertIntoRow<Fetch::Pairs>(sourceLine, g.dstX, palette, columnMap, body.start, body.end,
                                      row, line);
     else if (scale == HorizontalScale::Double)
-        ConvertIntoRow<Fetch::Halves>(sourceLine, g.dstX, palette, columnMap, bodyStart, bodyEnd,
+        ConvertIntoRow<Fetch::Halves>(sourceLine, g.dstX, palette, columnMap, body.start, body.end,
                                       row, line);
     else if (scale == HorizontalScale::Same)
-        ConvertIntoRow<Fetch::Same>(sourceLine, g.dstX, palette, columnMap, bodyStart, bodyEnd, row,
-                                    line);
+        ConvertIntoRow<Fetch::Same>(sourceLine, g.dstX, palette, columnMap, body.start, body.end,
+                                    row, line);
     else
-        ConvertIntoRow<Fetch::Mapped>(sourceLine, g.dstX, palette, columnMap, bodyStart, bodyEnd,
+        ConvertIntoRow<Fetch::Mapped>(sourceLine, g.dstX, palette, columnMap, body.start, body.end,
                                       row, line);
-    plain(bodyEnd, x1);
+    if (body.end < x1) {
+        ConvertSpan(sourceLine, g, palette, scale, columnMap, body.end, x1, line);
+        edges.Tail(row + body.end, line + body.end, x1 - body.end);
+    }
+}
+
+// A further destination row showing the same source line, from the cached line.
+__attribute__((target("avx2"))) void CopyRowWide(int64_t x0, int64_t x1, uint32_t* row,
+                                                 const uint32_t* line, RowEdges& edges) {
+    const RowBody body = BodyOf(row, x0, x1);
+    if (x0 < body.start) edges.Head(row + x0, line + x0, body.start - x0);
+    StreamRowWide(row + body.start, line + body.start, body.end - body.start);
+    if (body.end < x1) edges.Tail(row + body.end, line + body.end, x1 - body.end);
 }
 #endif
 
@@ -287,7 +348,14 @@ void BlitScaled(const BlitSource& source, const BlitGeometry& geometry, const Bl
         for (ULONG dx = 0; dx < g.dstWidth; ++dx)
             columnMap[dx] = static_cast<uint32_t>(uint64_t{dx} * g.srcWidth / g.dstWidth);
     }
-    line.resize(static_cast<size_t>(surface.width));
+    line.resize(static_cast<size_t>(surface.width) + 8);
+    // The cached line sits at the same place within 32 bytes as the row it is converted for, so
+    // that storing it and copying it from there are aligned as the row's stores are.
+    auto cachedLineFor = [&](const uint32_t* row) {
+        const uintptr_t rowShift = (reinterpret_cast<uintptr_t>(row) / 4) % 8;
+        const uintptr_t lineShift = (reinterpret_cast<uintptr_t>(line.data()) / 4) % 8;
+        return line.data() + (rowShift + 8 - lineShift) % 8;
+    };
 
     const int64_t areaTop = int64_t{surface.height} - g.dstY - int64_t{g.dstHeight};
     auto sourceRowOf = [&](int64_t y) {
@@ -298,6 +366,9 @@ void BlitScaled(const BlitSource& source, const BlitGeometry& geometry, const Bl
     for (ULONG i = 0; i < spanCount; ++i) {
         const Span& s = spans[i];
         const int64_t width = s.right - s.left;
+#if defined(__x86_64__)
+        RowEdges edges(s.left == 0 && s.right == surface.width && surface.pitch == surface.width);
+#endif
         for (int64_t y = s.top; y < s.bottom;) {
             // The destination rows that show the same source line.
             const uint64_t sourceRow = sourceRowOf(y);
@@ -305,25 +376,24 @@ void BlitScaled(const BlitSource& source, const BlitGeometry& geometry, const Bl
             while (rowsEnd < s.bottom && sourceRowOf(rowsEnd) == sourceRow)
                 ++rowsEnd;
             const BYTE* sourceLine = source.pixels + sourceRow * source.lineBytes + g.srcX;
-            uint32_t* firstRow = surface.pixels + y * surface.pitch;
-            const bool repeated = rowsEnd - y > 1;
 #if defined(__x86_64__)
             if (WideStores()) {
-                ConvertSpanWide(sourceLine, g, palette, scale, columnMap.data(), s.left, s.right,
-                                firstRow, repeated ? line.data() : nullptr);
+                uint32_t* firstRow = surface.pixels + y * surface.pitch;
+                uint32_t* cachedLine = cachedLineFor(firstRow);
+                ConvertRowWide(sourceLine, g, palette, scale, columnMap.data(), s.left, s.right,
+                               firstRow, cachedLine, edges);
                 for (int64_t row = y + 1; row < rowsEnd; ++row)
-                    StreamRowWide(surface.pixels + row * surface.pitch + s.left,
-                                  line.data() + s.left, width);
+                    CopyRowWide(s.left, s.right, surface.pixels + row * surface.pitch, cachedLine,
+                                edges);
                 y = rowsEnd;
                 continue;
             }
 #endif
-            (void)firstRow;
-            (void)repeated;
+            uint32_t* cachedLine = line.data();
             ConvertSpan(sourceLine, g, palette, scale, columnMap.data(), s.left, s.right,
-                        line.data());
+                        cachedLine);
             for (int64_t row = y; row < rowsEnd; ++row)
-                StreamRowNarrow(surface.pixels + row * surface.pitch + s.left, line.data() + s.left,
+                StreamRowNarrow(surface.pixels + row * surface.pitch + s.left, cachedLine + s.left,
                                 width);
             y = rowsEnd;
         }
