@@ -264,18 +264,23 @@ size_t PixelsDifferingFromReference() {
         setup.fInvert = c.invert;
         DiveSetupBlitter(dive.instance, &setup);
 
-        FakeSurface fast(c.surfaceWidth, c.surfaceHeight, 5);
-        FakeSurface reference(c.surfaceWidth, c.surfaceHeight, 5);
-        {
-            ScopedTarget target(&fast);
-            DiveBlitImage(dive.instance, dive.buffer, DIVE_BUFFER_SCREEN);
+        // Rows with a gap between them, and rows that adjoin in memory.
+        for (LONG extraPitch : {5, 0}) {
+            FakeSurface fast(c.surfaceWidth, c.surfaceHeight, extraPitch);
+            FakeSurface reference(c.surfaceWidth, c.surfaceHeight, extraPitch);
+            {
+                ScopedTarget target(&fast);
+                DiveBlitImage(dive.instance, dive.buffer, DIVE_BUFFER_SCREEN);
+            }
+            ReferenceBlit(image, c.imageWidth, setup, palette, reference);
+            size_t here = 0;
+            for (size_t i = 0; i < fast.pixels.size(); ++i)
+                here += fast.pixels[i] != reference.pixels[i];
+            if (here)
+                std::fprintf(stderr, "%s (pitch +%d): %zu pixels differ\n", c.name, extraPitch,
+                             here);
+            differing += here;
         }
-        ReferenceBlit(image, c.imageWidth, setup, palette, reference);
-        size_t here = 0;
-        for (size_t i = 0; i < fast.pixels.size(); ++i)
-            here += fast.pixels[i] != reference.pixels[i];
-        if (here) std::fprintf(stderr, "%s: %zu pixels differ\n", c.name, here);
-        differing += here;
     }
     return differing;
 }
