@@ -37,7 +37,7 @@ Blobs PlaceBlobs(RandomSource random);
 
 // Writes all 160 x 100 bytes: pixel (column, row) is the sum of the four table entries
 // (px_b + column, py_b + row) shifted right by 2, px_b, py_b the blobs' whole-pixel positions.
-// Sixteen pixels at a time, the quarter of the sum formed in 8-bit lanes from byte averages.
+// 16 or 32 pixels at a time, the quarter of the sum formed in 8-bit lanes from byte averages.
 void RenderBlobsFrame(const BYTE* table, const Blobs& blobs, BYTE* image);
 // The same pixels, one at a time; the yardstick of the fast form.
 void RenderBlobsFrameReference(const BYTE* table, const Blobs& blobs, BYTE* image);

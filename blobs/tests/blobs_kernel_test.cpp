@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blobs_kernel.h"
+#include "blobs_kernel_paths.h"
 
 namespace somnara::blobs {
 namespace {
@@ -189,11 +190,19 @@ TEST(BlobsFrame, FastFormMatchesStraightforward) {
         if (frame % 13 == 0) cases.push_back(moving);
         MoveBlobs(moving, 1 + frame % 50);
     }
-    for (size_t i = 0; i < cases.size(); ++i) {
-        std::vector<BYTE> expected(kImageBytes, 1), actual(kImageBytes, 2);
-        RenderBlobsFrameReference(Table().data(), cases[i], expected.data());
-        RenderBlobsFrame(Table().data(), cases[i], actual.data());
-        ASSERT_EQ(actual, expected) << "case " << i;
+    std::vector<std::pair<const char*, void (*)(const BYTE*, const Blobs&, BYTE*)>> forms = {
+        {"chosen", RenderBlobsFrame}};
+#if defined(__x86_64__)
+    forms.push_back({"sse2", RenderBlobsFrameSse2});
+    if (CanRenderBlobsWithAvx2()) forms.push_back({"avx2", RenderBlobsFrameAvx2});
+#endif
+    for (auto [name, render] : forms) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            std::vector<BYTE> expected(kImageBytes, 1), actual(kImageBytes, 2);
+            RenderBlobsFrameReference(Table().data(), cases[i], expected.data());
+            render(Table().data(), cases[i], actual.data());
+            ASSERT_EQ(actual, expected) << name << " case " << i;
+        }
     }
 }
 
