@@ -27,7 +27,7 @@ inline double CopyMicros(void* destination, const void* source, size_t bytes) {
     return best;
 }
 
-// Runs frame() per iteration; adds copy_us, frame_us and x_copy (frame time / copy time).
+// Runs frame() per iteration; adds copy_us, frame_us, fps and x_copy (frame time / copy time).
 template <typename Frame>
 void RunAgainstCopy(benchmark::State& state, void* destination, const void* source, size_t bytes,
                     Frame&& frame) {
@@ -42,6 +42,7 @@ void RunAgainstCopy(benchmark::State& state, void* destination, const void* sour
     const double perFrame = spent.count() / static_cast<double>(state.iterations());
     state.counters["copy_us"] = copy;
     state.counters["frame_us"] = perFrame;
+    state.counters["fps"] = 1e6 / perFrame;
     state.counters["x_copy"] = perFrame / copy;
 }
 
