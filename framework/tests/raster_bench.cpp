@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
+#include "../src/smoothing_paths.h"
 #include "bench_ratio.h"
 #include "framework/raster.h"
-#include "smoothing_reference.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ std::vector<BYTE> TrailImage(LONG w, LONG h) {
     return pixels;
 }
 
-template <bool kFast> void Smoothing(benchmark::State& state) {
+template <SmoothingPath kPath> void Smoothing(benchmark::State& state) {
+    SetSmoothingPath(kPath);
     const LONG w = LONG(state.range(0)), h = LONG(state.range(1));
     std::vector<BYTE> pixels = TrailImage(w, h), shown(pixels.size());
     const std::vector<BYTE> start = pixels;
@@ -35,19 +36,22 @@ template <bool kFast> void Smoothing(benchmark::State& state) {
     somnara::bench::RunAgainstCopy(state, shown.data(), pixels.data(), pixels.size(), [&] {
         // Every 64 frames back to the trails, so the image does not fade to black.
         if (++frame % 64 == 0) pixels = start;
-        if constexpr (kFast)
-            SmoothAndCopy(shown.data(), Image{pixels.data(), w, h});
-        else
-            reference::SmoothAndCopyReference(shown.data(), Image{pixels.data(), w, h});
+        SmoothAndCopy(shown.data(), Image{pixels.data(), w, h});
     });
+    SetSmoothingPath(SmoothingPath::Fastest);
 }
 
-BENCHMARK(Smoothing<true>)
+BENCHMARK(Smoothing<SmoothingPath::Fastest>)
     ->Name("SmoothAndCopy")
     ->Args({960, 540})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(Smoothing<false>)
+BENCHMARK(Smoothing<SmoothingPath::Sse2>)
+    ->Name("SmoothAndCopySse2")
+    ->Args({960, 540})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Smoothing<SmoothingPath::Straight>)
     ->Name("SmoothAndCopyStraightforward")
     ->Args({960, 540})
     ->Args({1920, 1080})
