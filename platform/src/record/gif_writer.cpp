@@ -1,6 +1,9 @@
 // An animated GIF written frame by frame, each frame with a local colour map of 256 entries.
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -41,9 +44,18 @@ bool GifRecording::Open(const std::string& path, ULONG width, ULONG height, std:
                         std::to_string(height) + " image");
         return false;
     }
+    // Opened here rather than by the GIF library, which would make the file private (0600): a
+    // recording gets the permissions the user's umask gives any new file.
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        Fail(error, path + ": cannot be written (" + std::strerror(errno) + ")");
+        return false;
+    }
     int code = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &code);
+    GifFileType* gif = EGifOpenFileHandle(descriptor, &code);
     if (!gif) {
+        close(descriptor);
+        std::remove(path.c_str());
         Fail(error, path + ": cannot be written (" + GifError(code) + ")");
         return false;
     }
