@@ -246,5 +246,22 @@ TEST(BlobsSetup, CancelAfterTogglingLeavesTheRecord) {
     EXPECT_EQ(StoredRecord(box, "Blobs (DIVE)").value(), before);
 }
 
+TEST(Keyboard, TabEnterMnemonicsAndArrowsReachTheControls) {
+    HostSandbox box;
+    std::vector<uint8_t> before = DefaultRecord(box, "ambrel", "Ambrel (DIVE)");
+    Outcome ok = RunSetupFile(box, "ambrel", "keyboard.script");
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(LastLine(ok), "1");
+    std::vector<uint8_t> r = StoredRecord(box, "Ambrel (DIVE)").value();
+    EXPECT_EQ(Word(r, 64), 1u); // lowerCpuLoad by Alt+L
+    EXPECT_EQ(Word(r, 68), 1u); // framedWindow by Alt+W
+    EXPECT_EQ(r[60], 51);       // middlePosition moved twice by the arrow key
+    EXPECT_EQ(r[61], 7);
+    EXPECT_EQ(Slice(r, 50, 9), Slice(before, 50, 9)) << "the colour picker was escaped";
+    EXPECT_EQ(r[44], 2) << "opening the resolution dialog wrote half of the 1024x768 screen";
+    EXPECT_EQ(Half(r, 46), 512);
+    EXPECT_EQ(Half(r, 48), 384);
+}
+
 } // namespace
 } // namespace somnara_test
