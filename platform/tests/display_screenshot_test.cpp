@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "os2/dive.h"
 #include "os2/win.h"
 #include "somnara/display.h"
 
@@ -93,6 +94,15 @@ TEST_F(Desktop, TheConfiguredSizeAndDepthHoldAndCannotChangeOnceStarted) {
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), kWidth);
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), kHeight);
     EXPECT_TRUE(somnara::platform::DisplayIsOffscreen());
+    // The video library reads the depth from the desktop.
+    DIVE_CAPS caps{};
+    BYTE formats[120];
+    caps.ulStructLen = sizeof caps;
+    caps.ulFormatLength = sizeof formats;
+    caps.pFormatData = formats;
+    ASSERT_EQ(DiveQueryCaps(&caps, DIVE_BUFFER_SCREEN), (ULONG)DIVE_SUCCESS);
+    EXPECT_EQ(caps.ulDepth, 16u);
+    EXPECT_EQ(caps.ulHorizontalResolution, (ULONG)kWidth);
     somnara::platform::DisplayOptions other;
     other.width = 10;
     EXPECT_FALSE(somnara::platform::ConfigureDisplay(other));

@@ -340,8 +340,10 @@ bool PumpMessages(int timeoutMs) {
             if (q.msg == WM_QUIT) return false;
             WinDispatchMsg(hab, &q);
         }
-        if (std::chrono::steady_clock::now() >= until) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return true;
+        window::WaitForMessages((int)left.count());
     }
 }
 

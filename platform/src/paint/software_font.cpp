@@ -14,11 +14,11 @@ const SoftwareFont& SoftwareFont::Default() {
 }
 
 SoftwareFont::SoftwareFont() {
-    auto* atlas = new ImFontAtlas; // kept: the glyph masks point into its texture
-    ImFont* font = atlas->AddFontDefault();
+    atlas_ = new ImFontAtlas; // kept for good: the glyph masks point into its texture
+    ImFont* font = atlas_->AddFontDefault();
     unsigned char* tex = nullptr;
     int texW = 0, texH = 0;
-    atlas->GetTexDataAsAlpha8(&tex, &texW, &texH);
+    atlas_->GetTexDataAsAlpha8(&tex, &texW, &texH);
     lineHeight_ = (int)std::lround(font->FontSize);
     const ImFontGlyph* fallback = font->FindGlyph('?');
     for (int c = 0; c < 256; ++c) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+struct ImFontAtlas;
+
 namespace somnara::platform::paint {
 
 struct GlyphMask {
@@ -26,6 +28,7 @@ class SoftwareFont {
 
   private:
     SoftwareFont();
+    ::ImFontAtlas* atlas_ = nullptr;
     GlyphMask glyphs_[256];
     int lineHeight_ = 13;
 };

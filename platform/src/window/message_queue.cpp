@@ -1,5 +1,6 @@
 // Per-thread message queues: WinInitialize, WinTerminate, WinCreateMsgQueue, WinDestroyMsgQueue,
 // and the queue plumbing that posting and cross-thread sending use.
+#include <chrono>
 #include <unordered_map>
 
 #include "window/window_system.h"
@@ -66,6 +67,19 @@ bool RunSentMessages(const std::shared_ptr<MessageQueue>& q) {
         }
     }
     return ran;
+}
+
+void WaitForMessages(int ms) {
+    auto q = CurrentQueue();
+    if (!q) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    std::unique_lock lk(q->m);
+    uint64_t seen = q->changes;
+    if (!q->posted.empty() || !q->sent.empty() || !q->paintPending.empty()) return;
+    q->cv.wait_for(lk, std::chrono::milliseconds(ms),
+                   [&] { return q->changes != seen || !q->sent.empty(); });
 }
 
 void FailPendingSends(MessageQueue& q) {

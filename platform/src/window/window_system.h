@@ -107,6 +107,8 @@ void PostToQueue(const std::shared_ptr<MessageQueue>& q, const QMSG& msg);
 // Runs the messages other threads sent to this queue; returns true if any ran.
 bool RunSentMessages(const std::shared_ptr<MessageQueue>& q);
 void FailPendingSends(MessageQueue& q);
+// Waits up to ms milliseconds for anything new on the calling thread's queue.
+void WaitForMessages(int ms);
 
 // ---- Delivery (messages.cpp) ----
 // Sends when the window belongs to the calling thread, posts otherwise.
