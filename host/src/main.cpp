@@ -104,11 +104,16 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace somnara::host;
+    int status = 0;
     try {
-        return Run(argc, argv);
+        status = Run(argc, argv);
     } catch (const HostError& error) {
-        return Fail(error.status, error.what());
+        status = Fail(error.status, error.what());
     } catch (const std::exception& error) {
-        return Fail(1, error.what());
+        status = Fail(1, error.what());
     }
+    // The display closes before the process's exit handlers run: its thread must not be drawing
+    // while the libraries under it are torn down.
+    somnara::platform::ShutdownDisplay();
+    return status;
 }

@@ -37,12 +37,6 @@ std::string ReadScript(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Closes the display before the process's exit handlers run: the display thread must not be
-// drawing while the libraries under it are being torn down.
-struct DisplayClosedAtEnd {
-    ~DisplayClosedAtEnd() { platform::ShutdownDisplay(); }
-};
-
 void RunSetup(const HostOptions& options) {
     const bool scripted = !arguments.script.empty();
     if (scripted) {
@@ -51,7 +45,6 @@ void RunSetup(const HostOptions& options) {
         if (loaded.status) throw HostError(loaded.status, "setup: " + loaded.message);
     }
     ConfigureDesktop(options, kDefaultDepth);
-    DisplayClosedAtEnd closeDisplay;
     const HostSession& session = StartSession();
     Module module(arguments.module, options, session.anchorBlock, 0);
     if (scripted) platform::StartDialogScript();
