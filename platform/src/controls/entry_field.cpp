@@ -10,17 +10,9 @@ namespace somnara::platform::controls {
 
 namespace {
 
-std::string WindowText(HWND hwnd) {
-    LONG length = WinQueryWindowTextLength(hwnd);
-    std::string text((size_t)length + 1, '\0');
-    WinQueryWindowText(hwnd, length + 1, text.data());
-    text.resize((size_t)length);
-    return text;
-}
-
 // The program may have set the text meanwhile: edit what the window holds now.
 void Refresh(HWND hwnd, ControlState& s) {
-    std::string text = WindowText(hwnd);
+    std::string text = dialog::WindowText(hwnd);
     if (text != s.edit.text) {
         s.edit.text = text;
         if (s.edit.cursor > text.size()) s.edit.cursor = text.size();

@@ -13,14 +13,6 @@ namespace somnara::platform::controls {
 
 namespace {
 
-std::string WindowText(HWND hwnd) {
-    LONG length = WinQueryWindowTextLength(hwnd);
-    std::string text((size_t)length + 1, '\0');
-    WinQueryWindowText(hwnd, length + 1, text.data());
-    text.resize((size_t)length);
-    return text;
-}
-
 void ShowValue(HWND hwnd, ControlState& s) {
     WinSetWindowText(hwnd, std::to_string(s.spinValue).c_str());
     s.edit.Set(std::to_string(s.spinValue));
@@ -84,7 +76,7 @@ MRESULT APIENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (!s) return MRFROMLONG(FALSE);
         USHORT how = SHORT2FROMMP(mp2);
         LONG typed = 0;
-        bool valid = ParseValue(*s, WindowText(hwnd), &typed);
+        bool valid = ParseValue(*s, dialog::WindowText(hwnd), &typed);
         if (valid && how != SPBQ_DONOTUPDATE) s->spinValue = typed;
         if (!valid && how == SPBQ_ALWAYSUPDATE) ShowValue(hwnd, *s);
         if (auto* out = static_cast<LONG*>(PVOIDFROMMP(mp1))) *out = s->spinValue;
@@ -106,7 +98,7 @@ MRESULT APIENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
         if (!s || !IsEnabled(hwnd) || (flags & (KC_ALT | KC_CTRL)))
             return PassKeyToOwner(hwnd, mp1, mp2);
-        s->edit.text = WindowText(hwnd);
+        s->edit.text = dialog::WindowText(hwnd);
         if (flags & KC_VIRTUALKEY) {
             USHORT vk = SHORT2FROMMP(mp2);
             if (vk == VK_UP || vk == VK_DOWN) {

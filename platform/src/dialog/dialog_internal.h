@@ -37,6 +37,8 @@ std::vector<HWND> GroupOf(HWND control);
 void ControlChanged(HWND control);
 // The control of the dialog with this id (controls win over the frame of the same id), or 0.
 HWND ControlById(const DialogRecord& dialog, ULONG id);
+// The whole text of a frame or control, however long.
+std::string WindowText(HWND hwnd);
 
 // Builds the dialog from the template and runs it modally (WinDlgBox, WinMessageBox).
 ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID createParams,

@@ -1,5 +1,6 @@
 // Dialog items by id: WinWindowFromID, WinSendDlgItemMsg, WinSetDlgItemText,
-// WinQueryDlgItemText and WinQueryDlgItemShort.
+// WinQueryDlgItemText and WinQueryDlgItemShort; and the whole window text the controls, the
+// dialog views and the script driver read.
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -61,3 +62,15 @@ SOM_API BOOL APIENTRY WinQueryDlgItemShort(HWND dialog, ULONG id, SHORT* result,
     if (result) *result = (SHORT)value;
     return TRUE;
 }
+
+namespace somnara::platform::dialog {
+
+std::string WindowText(HWND hwnd) {
+    LONG length = WinQueryWindowTextLength(hwnd);
+    std::string text((size_t)length + 1, '\0');
+    WinQueryWindowText(hwnd, length + 1, text.data());
+    text.resize((size_t)length);
+    return text;
+}
+
+} // namespace somnara::platform::dialog

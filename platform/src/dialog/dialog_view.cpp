@@ -25,14 +25,6 @@ std::map<HWND, std::shared_ptr<SharedView>>& Views() {
 
 thread_local bool stale = true;
 
-std::string WindowText(HWND hwnd) {
-    LONG length = WinQueryWindowTextLength(hwnd);
-    std::string text((size_t)length + 1, '\0');
-    WinQueryWindowText(hwnd, length + 1, text.data());
-    text.resize((size_t)length);
-    return text;
-}
-
 } // namespace
 
 ControlView TakeControlView(HWND control) {

@@ -42,14 +42,6 @@ void Fail(int status, const Command& c, const std::string& what) {
     dialog::AbandonAllDialogs();
 }
 
-std::string WindowText(HWND hwnd) {
-    LONG length = WinQueryWindowTextLength(hwnd);
-    std::string text((size_t)length + 1, '\0');
-    WinQueryWindowText(hwnd, length + 1, text.data());
-    text.resize((size_t)length);
-    return text;
-}
-
 std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
@@ -122,7 +114,7 @@ std::string WrongKind(const Command& c, HWND control, const char* wanted) {
 
 void Dump(const DialogRecord& d) {
     std::ostringstream out;
-    out << "dialog " << d.templateId << " " << Quoted(WindowText(d.frame))
+    out << "dialog " << d.templateId << " " << Quoted(dialog::WindowText(d.frame))
         << (d.isMessageBox ? " messagebox" : "") << "\n";
     for (HWND c : d.controls) {
         dialog::ControlView v = dialog::TakeControlView(c);
@@ -153,7 +145,7 @@ void ExpectItem(const Command& c, const DialogRecord& d, HWND control) {
     const std::string what = std::to_string(c.id) + " " + script::PropertyName(c.property);
     switch (c.property) {
     case script::ItemProperty::Text:
-        Expect(c, what, Quoted(c.text), Quoted(WindowText(control)));
+        Expect(c, what, Quoted(c.text), Quoted(dialog::WindowText(control)));
         return;
     case script::ItemProperty::Enabled:
         Expect(c, what, std::to_string(c.number),
@@ -204,7 +196,7 @@ void Type(const Command& c, const DialogRecord& d, HWND control) {
     if (!WinIsWindowEnabled(control)) return; // nobody can type into a disabled field
     WinSetFocus(HWND_DESKTOP, control);
     PostVirtualKey(d, VK_END);
-    for (size_t i = WindowText(control).size(); i > 0; --i)
+    for (size_t i = dialog::WindowText(control).size(); i > 0; --i)
         PostVirtualKey(d, VK_BACKSPACE);
     for (char ch : c.text)
         PostKey(d, KC_CHAR, (USHORT)(unsigned char)ch, ch == ' ' ? VK_SPACE : 0);
@@ -250,14 +242,14 @@ void Execute(const Command& c, DialogRecord& d) {
             Fail(2, c, "shot: cannot write " + c.text);
         return;
     case CommandKind::ExpectCaption:
-        Expect(c, "caption", Quoted(c.text), Quoted(WindowText(d.frame)));
+        Expect(c, "caption", Quoted(c.text), Quoted(dialog::WindowText(d.frame)));
         return;
     case CommandKind::ExpectMessage:
         if (!d.isMessageBox)
             return Fail(4, c,
                         "expect message: expected " + Quoted(c.text) +
                             ", actual no message box (the active dialog is " +
-                            Quoted(WindowText(d.frame)) + ")");
+                            Quoted(dialog::WindowText(d.frame)) + ")");
         Expect(c, "message", Quoted(c.text), Quoted(d.messageText));
         return;
     default:
@@ -267,7 +259,7 @@ void Execute(const Command& c, DialogRecord& d) {
     if (!control)
         return Fail(2, c,
                     "no control " + std::to_string(c.id) + " in the dialog " +
-                        Quoted(WindowText(d.frame)));
+                        Quoted(dialog::WindowText(d.frame)));
     switch (c.kind) {
     case CommandKind::Click: {
         if (!IsKind(control, {Kind::PushButton, Kind::CheckBox, Kind::RadioButton}))
@@ -314,7 +306,7 @@ bool Step() {
     if (run.next >= run.commands.size()) {
         run.outcome.status = 3;
         run.outcome.message = "script " + run.name + ": ended while the dialog " +
-                              Quoted(WindowText(active->frame)) + " is still open";
+                              Quoted(dialog::WindowText(active->frame)) + " is still open";
         dialog::AbandonAllDialogs();
         return true;
     }
