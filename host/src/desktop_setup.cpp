@@ -11,6 +11,15 @@ namespace {
 constexpr int kLargestDepth = 32;
 }
 
+void AddFaultAndDepthOptions(CLI::App& command, ULONG& faultAfter, int& depth) {
+    command
+        .add_option("--fault-after", faultAfter,
+                    "make the N-th image-buffer access fault (proves the crash path)")
+        ->type_name("N");
+    command.add_option("--depth", depth, "colour depth of the off-screen desktop (default 32)")
+        ->type_name("BITS");
+}
+
 void ConfigureDesktop(const HostOptions& options, int depth) {
     if (depth < 1 || depth > kLargestDepth)
         throw HostError(2,

@@ -144,14 +144,7 @@ void AddRecord(CLI::App& app, HostOptions& options) {
     command->add_option("--seed", arguments.seed, "seed for the modules' random generator")
         ->type_name("S");
     command->add_option("--format", arguments.format, "png (default) or gif")->type_name("png|gif");
-    command
-        ->add_option("--fault-after", arguments.faultAfter,
-                     "make the N-th image-buffer access fault (proves the crash path)")
-        ->type_name("N");
-    command
-        ->add_option("--depth", arguments.depth,
-                     "colour depth of the off-screen desktop (default 32)")
-        ->type_name("BITS");
+    AddFaultAndDepthOptions(*command, arguments.faultAfter, arguments.depth);
     command->callback([&options] { RecordModule(options); });
 }
 

@@ -75,14 +75,7 @@ void AddRun(CLI::App& app, HostOptions& options) {
         ->add_option("--screenshot", arguments.screenshot,
                      "write the desktop as shown just before the stop")
         ->type_name("FILE.png");
-    command
-        ->add_option("--fault-after", arguments.faultAfter,
-                     "make the N-th image-buffer access fault (proves the crash path)")
-        ->type_name("N");
-    command
-        ->add_option("--depth", arguments.depth,
-                     "colour depth of the off-screen desktop (default 32)")
-        ->type_name("BITS");
+    AddFaultAndDepthOptions(*command, arguments.faultAfter, arguments.depth);
     command->callback([&options] { RunModule(options); });
 }
 
