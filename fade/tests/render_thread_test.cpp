@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../../plasma/tests/render_thread_harness.h"
+#include "../../framework/tests/render_thread_harness.h"
 #include "family.h"
 #include "os2/dive.h"
 #include "settings.h"
@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_harness::EndsByItself;
+using testing_harness::EndsByItselfWhileAllocationsFail;
 using testing_harness::PresentsFrames;
 
 class FadeRenderThreadTest : public ::testing::Test {
@@ -87,9 +88,7 @@ TEST_F(FadeRenderThreadTest, EndsWithoutDrawingWhenTheSizeIsNotPositive) {
 
 TEST_F(FadeRenderThreadTest, EndsWithoutDrawingWhenItsBuffersCannotBeHad) {
     UseImage(160, 120);
-    testing_harness::failNothrowAllocations = true;
-    const bool ended = EndsByItself(FadeRenderThread, 5s);
-    testing_harness::failNothrowAllocations = false;
+    const bool ended = EndsByItselfWhileAllocationsFail(FadeRenderThread, 5s);
     EXPECT_TRUE(ended);
     EXPECT_EQ(framework::State().frameCounter.load(), 0u);
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../../plasma/tests/render_thread_harness.h"
+#include "../../framework/tests/render_thread_harness.h"
 #include "family.h"
 #include "os2/dive.h"
 #include "settings.h"
@@ -18,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_harness::EndsByItself;
+using testing_harness::EndsByItselfWhileAllocationsFail;
 using testing_harness::PresentsFrames;
 
 class IfsRenderThreadTest : public ::testing::Test {
@@ -89,9 +90,7 @@ TEST_F(IfsRenderThreadTest, EndsWithoutDrawingWhenItCannotRun) {
         EXPECT_EQ(framework::State().frameCounter.load(), 0u);
     }
     UseImage(64, 48);
-    testing_harness::failNothrowAllocations = true;
-    const bool ended = EndsByItself(IfsRenderThread, 5s);
-    testing_harness::failNothrowAllocations = false;
+    const bool ended = EndsByItselfWhileAllocationsFail(IfsRenderThread, 5s);
     EXPECT_TRUE(ended);
     EXPECT_EQ(framework::State().frameCounter.load(), 0u);
 }

@@ -2,7 +2,7 @@
 // on whatever speed the stored record holds.
 #include <gtest/gtest.h>
 
-#include "../../plasma/tests/render_thread_harness.h"
+#include "../../framework/tests/render_thread_harness.h"
 #include "family.h"
 #include "settings.h"
 
@@ -13,9 +13,7 @@ using namespace std::chrono_literals;
 
 TEST(LorimetRenderThread, EndsWithoutDrawingWhenThePictureCannotBeHad) {
     framework::Settings<LorimetSettings>().speed = 3;
-    testing_harness::failNothrowAllocations = true;
-    const bool ended = testing_harness::EndsByItself(LorimetRenderThread, 5s);
-    testing_harness::failNothrowAllocations = false;
+    const bool ended = testing_harness::EndsByItselfWhileAllocationsFail(LorimetRenderThread, 5s);
     EXPECT_TRUE(ended);
     EXPECT_EQ(framework::State().frameCounter.load(), 0u);
 }

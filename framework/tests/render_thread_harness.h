@@ -18,6 +18,12 @@ namespace somnara::testing_harness {
 
 inline std::atomic<bool> failNothrowAllocations{false};
 
+// The image size the body finds in the module state, as the start of saving leaves it.
+inline void SetImageSize(SHORT width, SHORT height) {
+    framework::State().imageWidth = width;
+    framework::State().imageHeight = height;
+}
+
 // Starts body on its own thread with stopFlag clear; when it has not ended after the grace time
 // the stop flag is raised so that the thread can be joined. Returns whether it ended by itself.
 inline bool EndsByItself(void (*body)(void*), std::chrono::milliseconds grace) {
@@ -28,6 +34,15 @@ inline bool EndsByItself(void (*body)(void*), std::chrono::milliseconds grace) {
     const bool ended = run.wait_for(grace) == std::future_status::ready;
     state.stopFlag.store(1);
     run.wait();
+    return ended;
+}
+
+// EndsByItself while every nothrow allocation fails, as when memory runs out before the thread
+// gets its buffers; allocations work again afterwards.
+inline bool EndsByItselfWhileAllocationsFail(void (*body)(void*), std::chrono::milliseconds grace) {
+    failNothrowAllocations = true;
+    const bool ended = EndsByItself(body, grace);
+    failNothrowAllocations = false;
     return ended;
 }
 
