@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "../../framework/tests/dive_image_test.h"
 #include "../../framework/tests/render_thread_harness.h"
 #include "family.h"
 #include "os2/dive.h"
@@ -19,42 +20,13 @@ using testing_harness::EndsByItself;
 using testing_harness::EndsByItselfWhileAllocationsFail;
 using testing_harness::PresentsFrames;
 
-class FadeRenderThreadTest : public ::testing::Test {
+class FadeRenderThreadTest : public testing_harness::DiveImageTest {
   protected:
     void SetUp() override {
         ApplyFadeDefaults(framework::State().settings);
-        ASSERT_EQ(DiveOpen(&dive_, FALSE, nullptr), ULONG(DIVE_SUCCESS));
-        framework::State().diveInstance = dive_;
-    }
-    void TearDown() override {
-        if (buffer_ != 0) DiveFreeImageBuffer(dive_, buffer_);
-        DiveClose(dive_);
-        framework::State().diveInstance = 0;
-        framework::State().imageBuffer = 0;
-    }
-    // An image buffer of this size, or none when the size is not positive.
-    void UseImage(SHORT width, SHORT height) {
-        framework::State().imageWidth = width;
-        framework::State().imageHeight = height;
-        if (width > 0 && height > 0) {
-            ASSERT_EQ(DiveAllocImageBuffer(dive_, &buffer_, FOURCC_LUT8, width, height, 0, nullptr),
-                      ULONG(DIVE_SUCCESS));
-        }
-        framework::State().imageBuffer = buffer_;
-    }
-    std::vector<BYTE> Shown() {
-        PBYTE address = nullptr;
-        ULONG lineBytes = 0, lines = 0;
-        DiveBeginImageBufferAccess(dive_, buffer_, &address, &lineBytes, &lines);
-        const auto& state = framework::State();
-        std::vector<BYTE> image(address, address + state.imageWidth * state.imageHeight);
-        DiveEndImageBufferAccess(dive_, buffer_);
-        return image;
+        DiveImageTest::SetUp();
     }
     FadeSettings& Record() { return framework::Settings<FadeSettings>(); }
-
-    HDIVE dive_ = 0;
-    ULONG buffer_ = 0;
 };
 
 TEST_F(FadeRenderThreadTest, DrawsTrailsUntilStopped) {

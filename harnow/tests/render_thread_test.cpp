@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../../framework/tests/dive_image_test.h"
 #include "../../framework/tests/render_thread_harness.h"
 #include "family.h"
 #include "os2/dive.h"
@@ -21,38 +22,16 @@ using testing_harness::EndsByItself;
 using testing_harness::EndsByItselfWhileAllocationsFail;
 using testing_harness::PresentsFrames;
 
-class IfsRenderThreadTest : public ::testing::Test {
+class IfsRenderThreadTest : public testing_harness::DiveImageTest {
   protected:
     void SetUp() override {
         unsetenv("SOMNARA_NO_TIMER");
         ApplyIfsDefaults(framework::State().settings);
-        ASSERT_EQ(DiveOpen(&dive_, FALSE, nullptr), ULONG(DIVE_SUCCESS));
-        framework::State().diveInstance = dive_;
+        DiveImageTest::SetUp();
     }
     void TearDown() override {
         unsetenv("SOMNARA_NO_TIMER");
-        if (buffer_ != 0) DiveFreeImageBuffer(dive_, buffer_);
-        DiveClose(dive_);
-        framework::State().diveInstance = 0;
-        framework::State().imageBuffer = 0;
-    }
-    void UseImage(SHORT width, SHORT height) {
-        framework::State().imageWidth = width;
-        framework::State().imageHeight = height;
-        if (width > 0 && height > 0) {
-            ASSERT_EQ(DiveAllocImageBuffer(dive_, &buffer_, FOURCC_LUT8, width, height, 0, nullptr),
-                      ULONG(DIVE_SUCCESS));
-        }
-        framework::State().imageBuffer = buffer_;
-    }
-    std::vector<BYTE> Shown() {
-        PBYTE address = nullptr;
-        ULONG lineBytes = 0, lines = 0;
-        DiveBeginImageBufferAccess(dive_, buffer_, &address, &lineBytes, &lines);
-        const auto& state = framework::State();
-        std::vector<BYTE> image(address, address + state.imageWidth * state.imageHeight);
-        DiveEndImageBufferAccess(dive_, buffer_);
-        return image;
+        DiveImageTest::TearDown();
     }
     static int Hits(const std::vector<BYTE>& image) {
         int hits = 0;
@@ -61,9 +40,6 @@ class IfsRenderThreadTest : public ::testing::Test {
         return hits;
     }
     IfsSettings& Record() { return framework::Settings<IfsSettings>(); }
-
-    HDIVE dive_ = 0;
-    ULONG buffer_ = 0;
 };
 
 TEST_F(IfsRenderThreadTest, PlotsTheAttractorUntilStopped) {
