@@ -32,9 +32,7 @@ void InitDialog(HWND dialog) {
                       nullptr);
     for (int tick = 0; tick <= 50; tick += 5)
         WinSendDlgItemMsg(dialog, kBlobsSpeed, SLM_SETTICKSIZE, MPFROM2SHORT(tick, 6), nullptr);
-    WinSendDlgItemMsg(dialog, kBlobsSpeed, SLM_SETSLIDERINFO,
-                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
-                      MPFROMLONG(record.speed));
+    SetSliderArm(dialog, kBlobsSpeed, record.speed);
     static const char* const kScaleTexts[] = {"0", "10", "20", "30", "40", "50"};
     for (int i = 0; i < 6; ++i)
         WinSendDlgItemMsg(dialog, kBlobsSpeed, SLM_SETSCALETEXT, MPFROMSHORT(i * 10),
@@ -55,9 +53,7 @@ void Command(HWND dialog, ULONG id) {
         record.mixGreen = QueryCheck(dialog, kBlobsMixGreen);
         record.mixBlue = QueryCheck(dialog, kBlobsMixBlue);
         record.framedWindow = QueryCheck(dialog, kBlobsFramedWindow);
-        record.speed = SHORT1FROMMR(
-            WinSendDlgItemMsg(dialog, kBlobsSpeed, SLM_QUERYSLIDERINFO,
-                              MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), nullptr));
+        record.speed = QuerySliderArm(dialog, kBlobsSpeed);
         StoreAndClose(dialog);
         break;
     case kBlobsCancel:

@@ -20,15 +20,7 @@ void SetUpSlider(HWND dialog, ULONG id, BYTE position) {
     WinSendDlgItemMsg(dialog, id, SLM_SETTICKSIZE, MPFROM2SHORT(SMA_SETALLTICKS, 3), nullptr);
     for (auto [tick, size] : {std::pair{0, 8}, {49, 8}, {99, 8}, {24, 6}, {74, 6}})
         WinSendDlgItemMsg(dialog, id, SLM_SETTICKSIZE, MPFROM2SHORT(tick, size), nullptr);
-    WinSendDlgItemMsg(dialog, id, SLM_SETSLIDERINFO,
-                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
-                      MPFROMLONG(position));
-}
-
-BYTE ArmPosition(HWND dialog, ULONG id) {
-    return (BYTE)SHORT1FROMMR(
-        WinSendDlgItemMsg(dialog, id, SLM_QUERYSLIDERINFO,
-                          MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), nullptr));
+    SetSliderArm(dialog, id, position);
 }
 
 void InitDialog(HWND dialog) {
@@ -59,8 +51,8 @@ void Ok(HWND dialog) {
     record.lowerCpuLoad = QueryCheck(dialog, kFadeLowerCpuLoad);
     record.framedWindow = QueryCheck(dialog, kFadeFramedWindow);
     record.pointCount = (uint8_t)points;
-    record.fadeLength = ArmPosition(dialog, kFadeLengthSlider);
-    record.middlePosition = ArmPosition(dialog, kFadeMiddleSlider);
+    record.fadeLength = (BYTE)QuerySliderArm(dialog, kFadeLengthSlider);
+    record.middlePosition = (BYTE)QuerySliderArm(dialog, kFadeMiddleSlider);
     StoreAndClose(dialog);
 }
 

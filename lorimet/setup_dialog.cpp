@@ -20,9 +20,7 @@ void InitDialog(HWND dialog) {
                       nullptr);
     for (int tick = 0; tick <= 50; tick += 5)
         WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETTICKSIZE, MPFROM2SHORT(tick, 6), nullptr);
-    WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSLIDERINFO,
-                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
-                      MPFROMLONG(record.speed - 1));
+    SetSliderArm(dialog, kLorimetSpeed, record.speed - 1);
     WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSCALETEXT, MPFROMSHORT(0), MPFROMP("slow"));
     WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSCALETEXT, MPFROMSHORT(50), MPFROMP("fast"));
     SetCheck(dialog, kLorimetFramedWindow, record.framedWindow);
@@ -35,10 +33,7 @@ void Command(HWND dialog, ULONG id) {
     case kLorimetOk:
         record.header.enabled = QueryCheck(dialog, kLorimetEnabled);
         record.framedWindow = QueryCheck(dialog, kLorimetFramedWindow);
-        record.speed = SHORT1FROMMR(WinSendDlgItemMsg(
-                           dialog, kLorimetSpeed, SLM_QUERYSLIDERINFO,
-                           MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), nullptr)) +
-                       1;
+        record.speed = QuerySliderArm(dialog, kLorimetSpeed) + 1;
         StoreAndClose(dialog);
         break;
     case kLorimetCancel:

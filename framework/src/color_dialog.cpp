@@ -44,18 +44,6 @@ const DLGCONTROL kControls[] = {
     PushButton(kCancel, "~Cancel", 277, 6, 40, 14),
 };
 
-LONG ArmPosition(HWND dialog, ULONG slider) {
-    return LONGFROMMR(WinSendDlgItemMsg(dialog, slider, SLM_QUERYSLIDERINFO,
-                                        MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
-                                        nullptr));
-}
-
-void SetArmPosition(HWND dialog, ULONG slider, LONG position) {
-    WinSendDlgItemMsg(dialog, slider, SLM_SETSLIDERINFO,
-                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
-                      MPFROMLONG(position));
-}
-
 void SetPreview(HWND dialog, BYTE red, BYTE green, BYTE blue) {
     ColorValue color{blue, green, red};
     WinSetPresParam(WinWindowFromID(dialog, kPreview), PP_FOREGROUNDCOLOR, sizeof color, &color);
@@ -63,9 +51,9 @@ void SetPreview(HWND dialog, BYTE red, BYTE green, BYTE blue) {
 
 // A slider settled: the spin buttons and the preview follow the three sliders.
 void SlidersToSpins(HWND dialog) {
-    BYTE red = (BYTE)ArmPosition(dialog, kRedSlider);
-    BYTE green = (BYTE)ArmPosition(dialog, kGreenSlider);
-    BYTE blue = (BYTE)ArmPosition(dialog, kBlueSlider);
+    BYTE red = (BYTE)QuerySliderArm(dialog, kRedSlider);
+    BYTE green = (BYTE)QuerySliderArm(dialog, kGreenSlider);
+    BYTE blue = (BYTE)QuerySliderArm(dialog, kBlueSlider);
     WinSendDlgItemMsg(dialog, kRedSpin, SPBM_SETCURRENTVALUE, MPFROMLONG(red), nullptr);
     WinSendDlgItemMsg(dialog, kGreenSpin, SPBM_SETCURRENTVALUE, MPFROMLONG(green), nullptr);
     WinSendDlgItemMsg(dialog, kBlueSpin, SPBM_SETCURRENTVALUE, MPFROMLONG(blue), nullptr);
@@ -84,9 +72,9 @@ void SpinsToSliders(HWND dialog) {
     BYTE red = SpinValue(dialog, kRedSpin);
     BYTE green = SpinValue(dialog, kGreenSpin);
     BYTE blue = SpinValue(dialog, kBlueSpin);
-    SetArmPosition(dialog, kRedSlider, red);
-    SetArmPosition(dialog, kGreenSlider, green);
-    SetArmPosition(dialog, kBlueSlider, blue);
+    SetSliderArm(dialog, kRedSlider, red);
+    SetSliderArm(dialog, kGreenSlider, green);
+    SetSliderArm(dialog, kBlueSlider, blue);
     SetPreview(dialog, red, green, blue);
 }
 
@@ -101,9 +89,9 @@ MRESULT APIENTRY ColorDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
         for (ULONG spin : {kRedSpin, kGreenSpin, kBlueSpin})
             WinSendDlgItemMsg(dialog, spin, SPBM_SETLIMITS, MPFROMLONG(255), MPFROMLONG(0));
         WinSetWindowPtr(dialog, QWL_USER, color);
-        SetArmPosition(dialog, kRedSlider, color->red);
-        SetArmPosition(dialog, kGreenSlider, color->green);
-        SetArmPosition(dialog, kBlueSlider, color->blue);
+        SetSliderArm(dialog, kRedSlider, color->red);
+        SetSliderArm(dialog, kGreenSlider, color->green);
+        SetSliderArm(dialog, kBlueSlider, color->blue);
         return MRFROMLONG(0);
     }
     case WM_CONTROL: {
@@ -119,9 +107,9 @@ MRESULT APIENTRY ColorDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
         switch (SHORT1FROMMP(mp1)) {
         case kOk: {
             ColorValue* color = EditedColor(dialog);
-            color->red = (BYTE)ArmPosition(dialog, kRedSlider);
-            color->green = (BYTE)ArmPosition(dialog, kGreenSlider);
-            color->blue = (BYTE)ArmPosition(dialog, kBlueSlider);
+            color->red = (BYTE)QuerySliderArm(dialog, kRedSlider);
+            color->green = (BYTE)QuerySliderArm(dialog, kGreenSlider);
+            color->blue = (BYTE)QuerySliderArm(dialog, kBlueSlider);
             WinDismissDlg(dialog, 1);
             return MRFROMLONG(0);
         }

@@ -1,5 +1,5 @@
-// The steps every setup dialog shares: its caption, check boxes, colour samples, the sub-dialogs
-// its buttons open, the "Invalid input" box and the end of an OK.
+// The steps every setup dialog shares: its caption, check boxes, colour samples, slider arms, the
+// sub-dialogs its buttons open, the "Invalid input" box and the end of an OK.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +45,18 @@ void ShowAbout(HWND dialog) {
 
 void ShowInvalidInput(HWND dialog, const char* text) {
     WinMessageBox(HWND_DESKTOP, dialog, text, "Invalid input", 0, 0);
+}
+
+void SetSliderArm(HWND dialog, ULONG id, LONG position) {
+    WinSendDlgItemMsg(dialog, id, SLM_SETSLIDERINFO,
+                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
+                      MPFROMLONG(position));
+}
+
+USHORT QuerySliderArm(HWND dialog, ULONG id) {
+    return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, SLM_QUERYSLIDERINFO,
+                                          MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
+                                          nullptr));
 }
 
 LONG QueryItemNumber(HWND dialog, ULONG id) {

@@ -41,6 +41,10 @@ void EditResolution(HWND dialog, ResolutionBlock& block);
 void ShowAbout(HWND dialog);
 // The "Invalid input" box every validation failure shows.
 void ShowInvalidInput(HWND dialog, const char* text);
+// A slider's arm position in increments (SMA_INCREMENTVALUE).
+void SetSliderArm(HWND dialog, ULONG id, LONG position);
+// The arm position in increments: the low 16 bits of the slider's reply.
+USHORT QuerySliderArm(HWND dialog, ULONG id);
 // Up to 19 characters of an item, read as the C library's atoi reads them.
 LONG QueryItemNumber(HWND dialog, ULONG id);
 // The last steps of an OK: the record to the profile, then the dialog ends with 1.
