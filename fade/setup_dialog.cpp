@@ -88,16 +88,7 @@ void Command(HWND dialog, ULONG id) {
 } // namespace
 
 MRESULT APIENTRY FadeSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-    case WM_INITDLG:
-        InitDialog(dialog);
-        return MRFROMLONG(FALSE);
-    case WM_COMMAND:
-        Command(dialog, SHORT1FROMMP(mp1));
-        return MRFROMLONG(0);
-    default:
-        return WinDefDlgProc(dialog, msg, mp1, mp2);
-    }
+    return HandleSetupMessage(dialog, msg, mp1, mp2, InitDialog, Command);
 }
 
 } // namespace somnara::fade

@@ -77,23 +77,13 @@ void Command(HWND dialog, ULONG id) {
 } // namespace
 
 MRESULT APIENTRY IfsSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-    case WM_INITDLG:
-        InitDialog(dialog);
-        return MRFROMLONG(0);
-    case WM_CONTROL:
-        if (SHORT1FROMMP(mp1) == kIfsHiResTimer) {
-            BOOL timer = QueryCheck(dialog, kIfsHiResTimer) != 0;
-            WinEnableWindow(WinWindowFromID(dialog, kIfsDelayLabel), timer);
-            WinEnableWindow(WinWindowFromID(dialog, kIfsFrameDelay), timer);
-        }
-        return WinDefDlgProc(dialog, msg, mp1, mp2);
-    case WM_COMMAND:
-        Command(dialog, SHORT1FROMMP(mp1));
-        return MRFROMLONG(0);
-    default:
-        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kIfsHiResTimer) {
+        BOOL timer = QueryCheck(dialog, kIfsHiResTimer) != 0;
+        WinEnableWindow(WinWindowFromID(dialog, kIfsDelayLabel), timer);
+        WinEnableWindow(WinWindowFromID(dialog, kIfsFrameDelay), timer);
     }
+    // WM_CONTROL goes on to the default procedure too.
+    return HandleSetupMessage(dialog, msg, mp1, mp2, InitDialog, Command);
 }
 
 } // namespace somnara::harnow

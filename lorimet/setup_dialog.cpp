@@ -53,16 +53,7 @@ void Command(HWND dialog, ULONG id) {
 } // namespace
 
 MRESULT APIENTRY LorimetSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-    case WM_INITDLG:
-        InitDialog(dialog);
-        return MRFROMLONG(0);
-    case WM_COMMAND:
-        Command(dialog, SHORT1FROMMP(mp1));
-        return MRFROMLONG(0);
-    default:
-        return WinDefDlgProc(dialog, msg, mp1, mp2);
-    }
+    return HandleSetupMessage(dialog, msg, mp1, mp2, InitDialog, Command);
 }
 
 } // namespace somnara::lorimet

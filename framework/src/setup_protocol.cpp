@@ -1,5 +1,6 @@
 // The steps every setup dialog shares: its caption, check boxes, colour samples, slider arms, the
-// sub-dialogs its buttons open, the "Invalid input" box and the end of an OK.
+// sub-dialogs its buttons open, the "Invalid input" box, the end of an OK and the messages every
+// setup dialog handles alike.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,20 @@ LONG QueryItemNumber(HWND dialog, ULONG id) {
 void StoreAndClose(HWND dialog) {
     WriteSettings();
     WinDismissDlg(dialog, 1);
+}
+
+MRESULT HandleSetupMessage(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2, void (*fill)(HWND),
+                           void (*command)(HWND, ULONG)) {
+    switch (msg) {
+    case WM_INITDLG:
+        fill(dialog);
+        return MRFROMLONG(0);
+    case WM_COMMAND:
+        command(dialog, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    default:
+        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
 }
 
 } // namespace somnara::framework

@@ -49,5 +49,10 @@ USHORT QuerySliderArm(HWND dialog, ULONG id);
 LONG QueryItemNumber(HWND dialog, ULONG id);
 // The last steps of an OK: the record to the profile, then the dialog ends with 1.
 void StoreAndClose(HWND dialog);
+// The messages every setup dialog handles alike: WM_INITDLG fills the dialog (returning 0: the
+// dialog manager places the focus), WM_COMMAND calls command with the button's id, and every
+// other message goes to the default dialog procedure.
+MRESULT HandleSetupMessage(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2, void (*fill)(HWND),
+                           void (*command)(HWND, ULONG));
 
 } // namespace somnara::framework
