@@ -1,27 +1,9 @@
-// The stub module's description for the framework: header-only record, never enabled, its own
-// start and stop, no render thread.
-#include "family.h"
-#include "framework/module.h"
+// The stub module's definition for the framework (see module_definition.h) and its description.
+#include "module_definition.h"
 
 namespace somnara::framework {
 
-const ModuleDefinition kModule = {
-    .titleStringId = 1,
-    .recordLength = sizeof(SettingsHeader),
-    .alwaysDisabled = true,
-    .applyDefaults = nullptr,
-    .setupDialogProc = pellow::StubSetupDlgProc,
-    .renderThread = nullptr,
-    .sizeRule = ImageSizeRule::Fixed,
-    .fixedWidth = 320,
-    .fixedHeight = 240,
-    .framedWindowOffset = -1,
-    .lowerCpuLoadOffset = -1,
-    .beginSaving = pellow::StubBeginSaving,
-    .endSaving = pellow::StubEndSaving,
-    .resources = &pellow::kStubResources,
-    .aboutDialogProc = nullptr,
-};
+constinit const ModuleDefinition kModule = pellow::StubModuleDefinition();
 
 } // namespace somnara::framework
 

@@ -6,26 +6,12 @@
 
 #include "../../framework/tests/fake_platform.h"
 #include "family.h"
+#include "module_definition.h"
 
 namespace somnara::framework {
 
-const ModuleDefinition kModule = {
-    .titleStringId = 1,
-    .recordLength = sizeof(SettingsHeader),
-    .alwaysDisabled = true,
-    .applyDefaults = nullptr,
-    .setupDialogProc = pellow::StubSetupDlgProc,
-    .renderThread = nullptr,
-    .sizeRule = ImageSizeRule::Fixed,
-    .fixedWidth = 320,
-    .fixedHeight = 240,
-    .framedWindowOffset = -1,
-    .lowerCpuLoadOffset = -1,
-    .beginSaving = pellow::StubBeginSaving,
-    .endSaving = pellow::StubEndSaving,
-    .resources = &pellow::kStubResources,
-    .aboutDialogProc = nullptr,
-};
+// The module's own definition, so that these tests follow it.
+constinit const ModuleDefinition kModule = pellow::StubModuleDefinition();
 
 namespace {
 
