@@ -1,6 +1,6 @@
 // The blobs module's description for the framework.
-#include "family.h"
 #include "framework/module.h"
+#include "family.h"
 #include "settings.h"
 
 namespace somnara::framework {

@@ -1,7 +1,7 @@
 // One colour-fade module: its title id, drawing style and motion rule, chosen by the build.
+#include "framework/module.h"
 #include "family.h"
 #include "framework/dialogs.h"
-#include "framework/module.h"
 #include "settings.h"
 #include "variant.h"
 

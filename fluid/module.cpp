@@ -1,6 +1,6 @@
 // The fluid module: the plasma family's record and dialog with the fluid renderer.
-#include "family.h"
 #include "framework/module.h"
+#include "family.h"
 #include "plasma/family.h"
 
 namespace somnara::framework {

@@ -1,6 +1,6 @@
 // The lorimet module's description for the framework.
-#include "family.h"
 #include "framework/module.h"
+#include "family.h"
 #include "settings.h"
 
 namespace somnara::framework {

@@ -1,7 +1,7 @@
 // One plasma module: its title id, sine shape and default colours, chosen by the build.
+#include "framework/module.h"
 #include "family.h"
 #include "framework/dialogs.h"
-#include "framework/module.h"
 
 namespace somnara::plasma {
 

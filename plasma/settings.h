@@ -12,7 +12,7 @@ using framework::ColorValue;
 struct PlasmaSettings {
     framework::SettingsHeader header;
     framework::ResolutionBlock resolution; // default: half of the screen, custom 400 x 300
-    ColorValue color1;     // the four colours of the cyclic palette; defaults per module
+    ColorValue color1; // the four colours of the cyclic palette; defaults per module
     ColorValue color2;
     ColorValue color3;
     ColorValue color4;

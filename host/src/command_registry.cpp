@@ -10,8 +10,12 @@ std::vector<AddCommand>& Registry() {
 }
 } // namespace
 
-CommandRegistration::CommandRegistration(AddCommand add) { Registry().push_back(add); }
+CommandRegistration::CommandRegistration(AddCommand add) {
+    Registry().push_back(add);
+}
 
-const std::vector<AddCommand>& RegisteredCommands() { return Registry(); }
+const std::vector<AddCommand>& RegisteredCommands() {
+    return Registry();
+}
 
 } // namespace somnara::host

@@ -21,7 +21,8 @@ struct HostOptions {
 // A failure the host reports with one line on standard error and an exit status (design: 1 run
 // time, 2 bad usage or input, 3 and 4 dialog scripts).
 struct HostError : std::runtime_error {
-    HostError(int status, const std::string& message) : std::runtime_error(message), status(status) {}
+    HostError(int status, const std::string& message)
+        : std::runtime_error(message), status(status) {}
     int status;
 };
 

@@ -84,8 +84,8 @@ TEST(RunCrash, DivideFaultIsNotTakenByTheCrashHandler) {
         folder.path());
     // The process dies of the fault (a sanitizer build reports it first and exits instead).
     const bool diedOfIt = !outcome.exited && outcome.signal == SIGFPE;
-    const bool sanitizerReported = outcome.exited && outcome.status != 0 &&
-                                   outcome.err.find("FPE") != std::string::npos;
+    const bool sanitizerReported =
+        outcome.exited && outcome.status != 0 && outcome.err.find("FPE") != std::string::npos;
     EXPECT_TRUE(diedOfIt || sanitizerReported)
         << "exited " << outcome.exited << " status " << outcome.status << " signal "
         << outcome.signal << "\n"

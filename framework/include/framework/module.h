@@ -13,16 +13,16 @@ namespace somnara::framework {
 enum class ImageSizeRule { FromResolutionBlock, Fixed };
 
 struct ModuleDefinition {
-    ULONG titleStringId;          // id of the title in the module's string table
-    ULONG recordLength;           // 72, 64, 56 or 44
-    bool alwaysDisabled;          // the stub: enabled is 0 whatever is stored or asked for
+    ULONG titleStringId;                 // id of the title in the module's string table
+    ULONG recordLength;                  // 72, 64, 56 or 44
+    bool alwaysDisabled;                 // the stub: enabled is 0 whatever is stored or asked for
     void (*applyDefaults)(BYTE* record); // every field but the header's version, title, enabled
-    PFNWP setupDialogProc;        // dialog 100
-    void (*renderThread)(void*);  // the effect's thread body; null for the stub
+    PFNWP setupDialogProc;               // dialog 100
+    void (*renderThread)(void*);         // the effect's thread body; null for the stub
     ImageSizeRule sizeRule;
     SHORT fixedWidth, fixedHeight; // the fixed image size, or the size before the first start
-    LONG framedWindowOffset;      // offset of framedWindow in the record, or -1
-    LONG lowerCpuLoadOffset;      // offset of lowerCpuLoad in the record, or -1
+    LONG framedWindowOffset;       // offset of framedWindow in the record, or -1
+    LONG lowerCpuLoadOffset;       // offset of lowerCpuLoad in the record, or -1
     // Replaces the framework's start and end of saving (the stub); null for the common ones.
     void (*beginSaving)();
     void (*endSaving)();
@@ -52,7 +52,7 @@ struct ModuleState {
     DIVE_CAPS diveCaps = {};
     BYTE diveFormats[120] = {};
     HWND outputWindow = 0, frameWindow = 0;
-    bool framedAtStart = false; // which kind of output window the current run created
+    bool framedAtStart = false;            // which kind of output window the current run created
     std::atomic<uint32_t> stopFlag{0};     // relaxed: only its own value matters
     std::atomic<uint32_t> frameCounter{0}; // relaxed: compared for equality by the watchdog
     TID renderThreadId = 0, watchdogThreadId = 0;
@@ -65,7 +65,9 @@ template <typename Record> Record& Settings() {
     static_assert(sizeof(Record) <= kMaxRecordLength);
     return *reinterpret_cast<Record*>(State().settings);
 }
-inline SettingsHeader& Header() { return Settings<SettingsHeader>(); }
+inline SettingsHeader& Header() {
+    return Settings<SettingsHeader>();
+}
 
 // Makes sure title and settings are loaded (once per process).
 void EnsureLoaded();

@@ -36,8 +36,8 @@ class CrashGuard {
 };
 
 bool StopRequested();
-BYTE* BeginFrame();    // DiveBeginImageBufferAccess: the image buffer's address
-void PresentFrame();   // DiveEndImageBufferAccess, DiveBlitImage, frameCounter + 1
+BYTE* BeginFrame();     // DiveBeginImageBufferAccess: the image buffer's address
+void PresentFrame();    // DiveEndImageBufferAccess, DiveBlitImage, frameCounter + 1
 void YieldAfterFrame(); // DosSleep(1) when the module's lowerCpuLoad flag is set, else DosSleep(0)
 ULONG SetPalette(ULONG first, ULONG count, const RGB2* entries); // DiveSetSourcePalette
 

@@ -16,7 +16,7 @@ struct SettingsHeader {
     uint32_t version;     // always kSettingsVersion
     char storedTitle[33]; // title the record belongs to, zero-padded
     uint8_t padding[3];
-    uint32_t enabled;     // "~Module enabled": 1 enabled, 0 disabled (hosts may store any value)
+    uint32_t enabled; // "~Module enabled": 1 enabled, 0 disabled (hosts may store any value)
 };
 static_assert(sizeof(SettingsHeader) == 44);
 
@@ -38,7 +38,11 @@ struct ColorValue {
 };
 static_assert(sizeof(ColorValue) == 3);
 
-enum ResolutionMode : uint8_t { ScreenResolution = 1, HalfScreenResolution = 2, CustomResolution = 3 };
+enum ResolutionMode : uint8_t {
+    ScreenResolution = 1,
+    HalfScreenResolution = 2,
+    CustomResolution = 3
+};
 
 // Reads a flag the host thread may change while the render thread runs. Relaxed order is enough:
 // the value is only ever a whole aligned word and nothing else is ordered by it.

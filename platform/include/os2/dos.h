@@ -101,9 +101,9 @@ SOM_API APIRET APIENTRY DosUnsetExceptionHandler(PEXCEPTIONREGISTRATIONRECORD re
 #define FILE_NORMAL 0x0000u
 #define FILE_EXISTED 0x0001u
 
-SOM_API APIRET APIENTRY DosOpen(PCSZ name, PHFILE file, PULONG action, ULONG size,
-                                ULONG attributes, ULONG openFlags, ULONG openMode, PVOID eaBuffer);
+SOM_API APIRET APIENTRY DosOpen(PCSZ name, PHFILE file, PULONG action, ULONG size, ULONG attributes,
+                                ULONG openFlags, ULONG openMode, PVOID eaBuffer);
 SOM_API APIRET APIENTRY DosClose(HFILE file);
 SOM_API APIRET APIENTRY DosDevIOCtl(HFILE device, ULONG category, ULONG function, PVOID params,
-                                    ULONG paramsMax, PULONG paramsLength, PVOID data,
-                                    ULONG dataMax, PULONG dataLength);
+                                    ULONG paramsMax, PULONG paramsLength, PVOID data, ULONG dataMax,
+                                    PULONG dataLength);

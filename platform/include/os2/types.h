@@ -51,7 +51,8 @@ typedef MRESULT(APIENTRY* PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define MPFROMP(p) ((MPARAM)(p))
 #define MPFROMLONG(l) ((MPARAM)(intptr_t)(LONG)(l))
 #define MPFROMSHORT(s) ((MPARAM)(intptr_t)(USHORT)(s))
-#define MPFROM2SHORT(s1, s2) ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
+#define MPFROM2SHORT(s1, s2)                                                                       \
+    ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
 #define PVOIDFROMMP(mp) ((void*)(mp))
 #define LONGFROMMP(mp) ((LONG)(intptr_t)(mp))
 #define ULONGFROMMP(mp) ((ULONG)(uintptr_t)(mp))

@@ -93,8 +93,8 @@ typedef struct _SWP {
 #define WM_VRNENABLED 0x007F
 #define WM_USER 0x1000
 
-// WM_CHAR flags (low word of mp1) and virtual keys (high word of mp2); the character is the low word
-// of mp2.
+// WM_CHAR flags (low word of mp1) and virtual keys (high word of mp2); the character is the low
+// word of mp2.
 #define KC_CHAR 0x0001u
 #define KC_VIRTUALKEY 0x0002u
 #define KC_SHIFT 0x0008u
