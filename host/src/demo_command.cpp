@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "desktop_setup.h"
 #include "host_session.h"
@@ -108,12 +109,18 @@ void RunDemo(const HostOptions& options) {
         std::printf("no display: recording %lld frames of each module into %s/\n", arguments.frames,
                     folder.string().c_str());
     }
-    for (const std::string& file : files) {
-        Module module(file, options, session.anchorBlock, owner.handle());
+    // In the order `list` shows them: by title, so the stub comes last.
+    std::vector<std::unique_ptr<Module>> modules;
+    for (const std::string& file : files)
+        modules.push_back(
+            std::make_unique<Module>(file, options, session.anchorBlock, owner.handle()));
+    std::stable_sort(modules.begin(), modules.end(),
+                     [](const auto& a, const auto& b) { return a->Title() < b->Title(); });
+    for (const auto& module : modules) {
         if (onScreen) {
-            if (!ShowOnScreen(module, owner)) break;
+            if (!ShowOnScreen(*module, owner)) break;
         } else {
-            RecordOffScreen(module, owner, folder);
+            RecordOffScreen(*module, owner, folder);
         }
     }
 }
