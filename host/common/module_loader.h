@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "command_registry.h"
+#include "host_options.h"
 #include "os2/all.h"
 
 namespace somnara::host {

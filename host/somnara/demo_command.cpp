@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "command_registry.h"
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "recording_session.h"

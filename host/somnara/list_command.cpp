@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "command_registry.h"
 #include "host_session.h"
 #include "module_loader.h"
 

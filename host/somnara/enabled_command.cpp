@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "command_registry.h"
 #include "host_session.h"
 #include "module_loader.h"
 #include "profile_check.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "command_registry.h"
+#include "host_options.h"
 
 namespace somnara::host {
 

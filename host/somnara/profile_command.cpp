@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "command_registry.h"
 #include "module_loader.h"
 #include "profile_check.h"
 #include "somnara/profile.h"

@@ -1,11 +1,9 @@
-// How the host's commands plug into its command line: each command file registers a function that
-// adds its subcommand to the parser; the command runs through the callback it sets there.
+// What every front end of the host shares: the options that choose the modules and the profile,
+// and the one-line failures with their exit statuses.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace somnara::host {
 
@@ -25,13 +23,5 @@ struct HostError : std::runtime_error {
         : std::runtime_error(message), status(status) {}
     int status;
 };
-
-using AddCommand = void (*)(CLI::App& app, HostOptions& options);
-
-// Commands register at static initialisation: `static CommandRegistration registration(AddRun);`.
-struct CommandRegistration {
-    explicit CommandRegistration(AddCommand add);
-};
-const std::vector<AddCommand>& RegisteredCommands();
 
 } // namespace somnara::host

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_registry.h"
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "module_loader.h"

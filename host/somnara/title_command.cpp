@@ -1,6 +1,7 @@
 // `somnara title MODULE`: the module's title.
 #include <cstdio>
 
+#include "command_registry.h"
 #include "host_session.h"
 #include "module_loader.h"
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "command_registry.h"
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "module_loader.h"

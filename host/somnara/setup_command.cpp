@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "command_registry.h"
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "module_loader.h"
