@@ -3,14 +3,13 @@
 // Every call is made on the display thread, with no window-system lock held.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/surface_store.h"
 #include "os2/types.h"
-
-union SDL_Event;
 
 namespace somnara::platform::display {
 
@@ -46,9 +45,14 @@ struct TopLevelView {
 class InputSink {
   public:
     virtual ~InputSink() = default;
-    // A raw event for a window drawn by Dear ImGui; return true when it was taken.
-    virtual bool HostedEvent(HWND top, const SDL_Event& event) = 0;
-    virtual void Key(HWND top, int sdlKey, int sdlModifiers, bool down, bool repeat) = 0;
+    // Input for a window drawn by Dear ImGui. When top is hosted, runs feed with the window's ImGui
+    // context current (feed hands the input to ImGui) and returns true; false leaves the input to
+    // the calls below. A press (a key or a button going down) is a person's input.
+    virtual bool HostedInput(HWND top, bool press, const std::function<void()>& feed) = 0;
+    // A key in the window system's terms: its virtual key (VK_*, 0 for none) and character (0 for
+    // none), with Alt held or not.
+    virtual void Key(HWND top, USHORT virtualKey, USHORT character, bool alt, bool down,
+                     bool repeat) = 0;
     // Mouse positions are pixels from the window's top-left corner; button 0 is motion only.
     virtual void Mouse(HWND top, int x, int yFromTop, int button, bool down) = 0;
     // The window manager moved, sized, minimised, restored or closed the window.
@@ -68,8 +72,12 @@ class Backend {
     virtual void Present(const TopLevelView& window) = 0;
     // Waits up to timeoutMs for events and hands each one to the sink.
     virtual void Pump(int timeoutMs, InputSink& sink) = 0;
-    // The SDL_Window of a window (for Dear ImGui's input), null off screen.
-    virtual void* NativeWindow(HWND hwnd) = 0;
+    // Dear ImGui is about to start a frame of a hosted window, whose context is current: a kind
+    // whose windows take input brings ImGui's view of that input up to date here.
+    virtual void StartHostedFrame(HWND hwnd) = 0;
+    // The hosted window's ImGui context is about to be destroyed (it is current): drop what
+    // StartHostedFrame set up in it.
+    virtual void EndHosted(HWND hwnd) = 0;
 };
 
 std::unique_ptr<Backend> OpenOffscreenBackend(const DesktopTarget& target);

@@ -167,7 +167,7 @@ void Loop(State& s) {
             PruneSurfaces();
             views = CollectViews();
             backend.Sync(views);
-            ForgetUnhosted(views);
+            ForgetUnhosted(backend);
         }
         if (backend.Offscreen()) {
             if (s.wake.exchange(false)) DrawHostedWindows(backend, false);
@@ -186,7 +186,7 @@ void Loop(State& s) {
                 .count();
         backend.Pump(std::clamp(waitMs, 0, 4), router);
     }
-    ShutDownHosting();
+    ShutDownHosting(backend);
     s.backend.reset();
 }
 
