@@ -1,5 +1,6 @@
-// Internal: the one contract between the display thread and a display backend. Two backends keep
-// it: SDL on a real display (sdl_backend.cpp) and the off-screen desktop (offscreen_backend.cpp).
+// Internal: the one contract between the display thread and a display backend. Three backends keep
+// it: SDL on a real display (sdl_backend.cpp), an X window another program made
+// (x11_window_backend.cpp) and the off-screen desktop (offscreen_backend.cpp).
 // Every call is made on the display thread, with no window-system lock held.
 #pragma once
 
@@ -13,15 +14,16 @@
 
 namespace somnara::platform::display {
 
-// Which desktop to open. Room is kept for a desktop that is a window another program hands us
-// (screen-saver daemons and lockers pass an X window id) and for one desktop per monitor; neither
-// is built yet, and asking for them fails with a message saying so.
+// Which desktop to open: the off-screen one, a real display through SDL (room is kept for one
+// desktop per monitor), or an X window another program hands us (screen-saver daemons and
+// lockers pass its id).
 struct DesktopTarget {
     bool offscreen = true;
-    LONG width = 1024, height = 768; // off-screen size
-    int depth = 32;                  // off-screen colour depth
-    int monitor = 0;                 // on screen: the monitor that is the desktop
-    unsigned long foreignWindow = 0; // on screen: draw into this X window instead of our own
+    LONG width = 1024, height = 768;   // off-screen size
+    int depth = 32;                    // off-screen colour depth
+    int monitor = 0;                   // on screen: the monitor that is the desktop
+    bool foreignWindow = false;        // draw into an X window of another program
+    unsigned long foreignWindowId = 0; // its id; 0: the root window of $DISPLAY
 };
 
 struct DesktopInfo {
@@ -59,6 +61,8 @@ class InputSink {
     virtual void Placed(HWND top, LONG x, LONG y, LONG cx, LONG cy) = 0;
     virtual void Minimized(HWND top, bool minimized) = 0;
     virtual void CloseAsked(HWND top) = 0;
+    // The desktop took a new size (the window we draw in was resized).
+    virtual void DesktopResized(LONG cx, LONG cy) = 0;
 };
 
 class Backend {
@@ -83,5 +87,6 @@ class Backend {
 std::unique_ptr<Backend> OpenOffscreenBackend(const DesktopTarget& target);
 // Null, with the reason in *error, when the display cannot be opened.
 std::unique_ptr<Backend> OpenSdlBackend(const DesktopTarget& target, std::string* error);
+std::unique_ptr<Backend> OpenX11WindowBackend(const DesktopTarget& target, std::string* error);
 
 } // namespace somnara::platform::display

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "display/desktop.h"
 #include "display/display_thread.h"
 #include "display/imgui_runner.h"
 #include "window/window_system.h"
@@ -100,6 +101,10 @@ void InputRouter::Placed(HWND top, LONG x, LONG y, LONG cx, LONG cy) {
 
 void InputRouter::Minimized(HWND top, bool minimized) {
     window::SetMinimized(top, minimized);
+}
+
+void InputRouter::DesktopResized(LONG cx, LONG cy) {
+    ResizeDesktop(cx, cy);
 }
 
 void InputRouter::CloseAsked(HWND top) {

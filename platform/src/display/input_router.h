@@ -18,6 +18,7 @@ class InputRouter final : public InputSink {
     void Placed(HWND top, LONG x, LONG y, LONG cx, LONG cy) override;
     void Minimized(HWND top, bool minimized) override;
     void CloseAsked(HWND top) override;
+    void DesktopResized(LONG cx, LONG cy) override;
 
   private:
     uint64_t clears_ = 0;

@@ -8,13 +8,23 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "display/backend.h"
+#include "display/quoted.h"
 #include "display/sdl_keys.h"
 
 namespace somnara::platform::display {
 namespace {
+
+// The display the environment names, for messages.
+std::string NamedDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    if (x && *x) return QuotedForMessage(x);
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return "WAYLAND_DISPLAY=" + QuotedForMessage(wayland ? wayland : "");
+}
 
 struct Native {
     SDL_Window* window = nullptr;
@@ -28,14 +38,10 @@ struct Native {
 class SdlBackend final : public Backend {
   public:
     bool Open(const DesktopTarget& t, std::string* error) {
-        if (t.foreignWindow) {
-            *error = "drawing into a foreign window is not supported yet";
-            return false;
-        }
         // The host handles SIGINT and SIGTERM itself; SDL must not turn them into quit events.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            *error = std::string("SDL cannot open the display: ") + SDL_GetError();
+            *error = "the display " + NamedDisplay() + " cannot be opened (" + SDL_GetError() + ")";
             return false;
         }
         SDL_DisplayMode mode;
