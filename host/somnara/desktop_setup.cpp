@@ -33,6 +33,12 @@ void ConfigureDesktop(const HostOptions& options, int depth) {
     platform::ConfigureDisplay(display);
 }
 
+void RequireDisplay(const std::string& command) {
+    const std::string problem = platform::DisplayProblem();
+    if (!problem.empty())
+        throw HostError(2, command + ": " + problem + "; --headless runs on an off-screen desktop");
+}
+
 void CheckScreenshotPath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;

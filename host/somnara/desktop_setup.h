@@ -18,6 +18,10 @@ void AddFaultAndDepthOptions(CLI::App& command, ULONG& faultAfter, int& depth);
 // Chooses the desktop before the window system starts. Bad depths are bad usage (exit 2).
 void ConfigureDesktop(const HostOptions& options, int depth);
 
+// Ends the command with status 2 and a line saying so when the display it needs cannot be used
+// (none is named, or the one named has no server). Headless asked for needs none.
+void RequireDisplay(const std::string& command);
+
 // Checks before a run that FILE.png can be written, so that a run is not wasted (exit 2).
 void CheckScreenshotPath(const std::string& path);
 

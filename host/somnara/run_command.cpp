@@ -29,6 +29,7 @@ void RunModule(const HostOptions& options) {
                                " must not be negative");
     if (!arguments.screenshot.empty()) CheckScreenshotPath(arguments.screenshot);
     ConfigureDesktop(options, arguments.depth);
+    RequireDisplay("run");
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     Module module(arguments.module, options, session.anchorBlock, owner.handle());

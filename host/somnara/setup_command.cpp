@@ -46,6 +46,7 @@ void RunSetup(const HostOptions& options) {
         if (loaded.status) throw HostError(loaded.status, "setup: " + loaded.message);
     }
     ConfigureDesktop(options, kDefaultDepth);
+    if (!scripted) RequireDisplay("setup");
     const HostSession& session = StartSession();
     Module module(arguments.module, options, session.anchorBlock, 0);
     if (scripted) platform::StartDialogScript();

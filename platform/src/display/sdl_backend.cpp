@@ -18,12 +18,15 @@
 namespace somnara::platform::display {
 namespace {
 
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 // The display the environment names, for messages.
 std::string NamedDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    if (x && *x) return QuotedForMessage(x);
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return "WAYLAND_DISPLAY=" + QuotedForMessage(wayland ? wayland : "");
+    if (!Env("DISPLAY").empty()) return QuotedForMessage(Env("DISPLAY"));
+    return "WAYLAND_DISPLAY=" + QuotedForMessage(Env("WAYLAND_DISPLAY"));
 }
 
 struct Native {
@@ -40,6 +43,11 @@ class SdlBackend final : public Backend {
     bool Open(const DesktopTarget& t, std::string* error) {
         // The host handles SIGINT and SIGTERM itself; SDL must not turn them into quit events.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Only the kind of display the environment names: SDL would otherwise go on to its
+        // off-screen driver, and a person would wait for a window that never comes.
+        const bool x11 = !Env("DISPLAY").empty(), wayland = !Env("WAYLAND_DISPLAY").empty();
+        if (Env("SDL_VIDEODRIVER").empty() && x11 != wayland)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             *error = "the display " + NamedDisplay() + " cannot be opened (" + SDL_GetError() + ")";
             return false;
