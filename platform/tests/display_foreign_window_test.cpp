@@ -5,10 +5,7 @@
 // end each come back as one line through the desktop-lost handler.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -21,6 +18,7 @@
 #include "os2/dive.h"
 #include "os2/win.h"
 #include "somnara/display.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -114,26 +112,8 @@ struct FullScreenPicture {
 class ForeignWindow : public testing::Test {
   protected:
     void SetUp() override {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        server_ = fork();
-        ASSERT_GE(server_, 0);
-        if (server_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", server_.display().c_str(), 1);
         x_ = XOpenDisplay(nullptr);
         ASSERT_NE(x_, nullptr);
         window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 320, 200, 0, 0, 0);
@@ -145,10 +125,6 @@ class ForeignWindow : public testing::Test {
     void TearDown() override {
         somnara::platform::ShutdownDisplay();
         if (x_ && serverAlive_) XCloseDisplay(x_);
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
     }
 
     void UseWindow(unsigned long id) {
@@ -187,7 +163,7 @@ class ForeignWindow : public testing::Test {
         return !LostReasons().empty();
     }
 
-    pid_t server_ = -1;
+    somnara_test::XvfbServer server_;
     bool serverAlive_ = true;
     Display* x_ = nullptr;
     Window window_ = 0;
@@ -266,9 +242,7 @@ TEST_F(ForeignWindow, TheServersEndIsOneLine) {
     UseWindow(window_);
     FullScreenPicture picture;
     ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
-    kill(server_, SIGKILL);
-    waitpid(server_, nullptr, 0);
-    server_ = -1;
+    server_.Kill(SIGKILL);
     serverAlive_ = false; // the test's own connection is dead too: it is left alone
     for (int i = 0; i < 300 && LostReasons().empty(); ++i)
         picture.Frame();

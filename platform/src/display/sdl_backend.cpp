@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <unordered_map>
 
 #include "display/backend.h"
@@ -17,6 +18,8 @@
 
 namespace somnara::platform::display {
 namespace {
+
+constexpr Uint64 kLongestHold = 100; // ms
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -131,11 +134,26 @@ class SdlBackend final : public Backend {
     }
 
     void Pump(int timeoutMs, InputSink& sink) override {
+        if (!heldBack_.empty() && WaitsForFrame(heldBack_.front())) {
+            SDL_Delay(Uint32(timeoutMs)); // the frame comes at the refresh
+            return;
+        }
+        std::deque<SDL_Event> events;
+        events.swap(heldBack_);
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, timeoutMs)) return;
-        do
-            Handle(e, sink);
-        while (SDL_PollEvent(&e));
+        if (events.empty()) {
+            if (!SDL_WaitEventTimeout(&e, timeoutMs)) return;
+            events.push_back(e);
+        }
+        while (SDL_PollEvent(&e))
+            events.push_back(e);
+        for (; !events.empty(); events.pop_front()) {
+            if (WaitsForFrame(events.front())) {
+                heldBack_ = std::move(events);
+                return;
+            }
+            Handle(events.front(), sink);
+        }
     }
 
     void StartHostedFrame(HWND hwnd) override {
@@ -152,6 +170,7 @@ class SdlBackend final : public Backend {
             bound_[hwnd] = window;
         }
         ImGui_ImplSDL2_NewFrame();
+        pressedSinceFrame_.erase(hwnd);
     }
 
     void EndHosted(HWND hwnd) override {
@@ -288,8 +307,30 @@ class SdlBackend final : public Backend {
     bool FeedImGui(HWND top, const SDL_Event& e, InputSink& sink) {
         bool press = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN;
         return sink.HostedInput(top, press, [&] {
-            if (bound_.count(top)) ImGui_ImplSDL2_ProcessEvent(&e);
+            if (!bound_.count(top)) return;
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+            // The binding reads the modifiers as they are now, after every event queued; a key's
+            // own are the ones held with it.
+            ImGuiIO& io = ImGui::GetIO();
+            io.KeyShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            io.KeyCtrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            io.KeyAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            io.KeySuper = (e.key.keysym.mod & KMOD_GUI) != 0;
+            if (e.type == SDL_KEYDOWN)
+                pressedSinceFrame_[top][e.key.keysym.scancode] = SDL_GetTicks64();
         });
+    }
+
+    // Dear ImGui samples a key's state once a frame: a key let go before the frame that saw it
+    // pressed would be lost. Its release, and what came after, wait for that frame (not longer
+    // than kLongestHold, in case the window is not drawn again).
+    bool WaitsForFrame(const SDL_Event& e) const {
+        if (e.type != SDL_KEYUP) return false;
+        auto window = pressedSinceFrame_.find(WindowOf(e.key.windowID));
+        if (window == pressedSinceFrame_.end()) return false;
+        auto pressed = window->second.find(e.key.keysym.scancode);
+        return pressed != window->second.end() && SDL_GetTicks64() - pressed->second < kLongestHold;
     }
 
     void WindowEvent(HWND top, const SDL_Event& e, InputSink& sink) {
@@ -332,6 +373,9 @@ class SdlBackend final : public Backend {
     std::unordered_map<HWND, Native> natives_;
     std::unordered_map<Uint32, HWND> windows_;
     std::unordered_map<HWND, SDL_Window*> bound_; // hosted windows with ImGui's binding set up
+    // Keys of hosted windows pressed since their last ImGui frame: scancode to SDL ticks.
+    std::unordered_map<HWND, std::unordered_map<int, Uint64>> pressedSinceFrame_;
+    std::deque<SDL_Event> heldBack_; // input waiting for the next ImGui frame
     std::vector<HWND> stacking_;
 };
 
