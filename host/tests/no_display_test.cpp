@@ -59,6 +59,10 @@ const NoDisplayCase kCases[] = {
      ""},
 };
 
+void PrintTo(const NoDisplayCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class NoDisplay : public testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplay, NeedsADisplayUnlessHeadless) {

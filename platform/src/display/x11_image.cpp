@@ -146,6 +146,7 @@ void XFrameImage::WaitUntilRead() {
 }
 
 void XFrameImage::Put() {
+    WaitUntilRead();
     if (!image_ || XConnectionLost(display_)) return;
     if (shared_) {
         XShmPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, image_->width, image_->height,

@@ -34,7 +34,7 @@ class XFrameImage {
     // Waits until the server has read the last put (at most a tenth of a second: a stopped
     // server must not stop the display thread). Call before writing the pixels.
     void WaitUntilRead();
-    // Sends the picture to the window.
+    // Sends the picture to the window (once the last put was read).
     void Put();
     // True when event is the server's note that it has read the last put.
     bool TakeCompletion(const XEvent& event);

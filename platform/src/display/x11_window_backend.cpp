@@ -89,7 +89,7 @@ class X11WindowBackend final : public Backend {
 
     void Present(const TopLevelView&) override {
         if (gone_) return;
-        image_->WaitUntilRead();
+        image_->WaitUntilRead(); // the server may still be reading the pixels Compose writes
         Compose();
         image_->Put();
         NoteLoss();
