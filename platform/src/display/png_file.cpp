@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "somnara/files.h"
+
 namespace somnara::platform::display {
 
 bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int height, int pitch,
@@ -17,12 +19,10 @@ bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
         *error = "nothing to write (empty picture)";
         return false;
     }
-    std::string temporary = path + ".part";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        *error = std::string("cannot write ") + path + ": " + std::strerror(errno);
-        return false;
-    }
+    ReplacementFile file;
+    if (!file.Create(path, error)) return false;
+    FILE* f = file.OpenStream(error);
+    if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> row(size_t(width) * 3);
@@ -47,13 +47,11 @@ bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     if (std::fclose(f) != 0) ok = false;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
-        std::remove(temporary.c_str());
-        *error = std::string("cannot write ") + path;
+        *error = path + ": cannot be written";
         return false;
     }
-    return true;
+    return file.Commit(error);
 }
 
 } // namespace somnara::platform::display
