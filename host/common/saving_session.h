@@ -35,6 +35,7 @@ enum class RunEnd {
     StopPosted, // something (a finished recording) asked to stop
     NoOutput,   // the start made no window: it failed (and beeped)
     NoFrames,   // the module showed no new frame for RunLimits::stallTimeout
+    NoDrawing,  // no new frame came and none can: the module runs no thread (with a stall timeout)
 };
 
 struct RunLimits {

@@ -10,6 +10,7 @@
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "recording_session.h"
+#include "seconds_option.h"
 #include "somnara/display.h"
 
 namespace somnara::host {
@@ -131,7 +132,8 @@ void AddDemo(CLI::App& app, HostOptions& options) {
         "demo", "every module in turn: on screen when there is a display, else as recordings in "
                 "./demo/");
     command->add_option("--seconds", arguments.seconds, "on screen: seconds per module (default 6)")
-        ->type_name("S");
+        ->type_name("S")
+        ->check(SecondsRange());
     command
         ->add_option("--frames", arguments.frames,
                      "off screen: frames recorded per module (default 90)")

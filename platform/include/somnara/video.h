@@ -93,6 +93,10 @@ SOMNARA_VIDEO_API bool WaitForRecording(unsigned timeoutMilliseconds);
 // Removes the recorder and closes the files; false with the message of a failed write.
 SOMNARA_VIDEO_API bool StopRecording(std::string* error);
 
+// How many threads started with _beginthread are still running. None while saving means no frame
+// can come any more: the module drew nothing of its own (a stub) or its drawing thread has ended.
+SOMNARA_VIDEO_API unsigned RunningModuleThreads();
+
 // ---- Where blits go ----
 
 // A 32-bit XRGB pixel surface, row 0 at the top.
