@@ -127,6 +127,7 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
             switch (message.msg) {
             case kCrashNotify:
                 result.end = RunEnd::Crash;
+                result.crashReportAppended = LONGFROMMP(message.mp1) != 0;
                 running = false;
                 continue;
             case kTimeUp:
@@ -169,10 +170,14 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
     return result;
 }
 
-const char* DescribeEnd(RunEnd end) {
-    switch (end) {
+const char* DescribeEnd(const RunResult& result) {
+    switch (result.end) {
     case RunEnd::Crash:
-        return "the module's render thread crashed (report appended to crash.log); saving stopped";
+        return result.crashReportAppended
+                   ? "the module's render thread crashed (report appended to crash.log); saving "
+                     "stopped"
+                   : "the module's render thread crashed (the report could not be written to "
+                     "crash.log); saving stopped";
     case RunEnd::NoOutput:
         return "saving could not start (the screen cannot show the module, or its video output "
                "could not be opened)";

@@ -59,8 +59,7 @@ bool ShowOnScreen(Module& module, const OwnerWindow& owner) {
     platform::SetFrameRecorder({});
     PrintRate(module, result, "");
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput)
-        std::fprintf(stderr, "somnara: demo: %s: %s\n", module.name().c_str(),
-                     DescribeEnd(result.end));
+        std::fprintf(stderr, "somnara: demo: %s: %s\n", module.name().c_str(), DescribeEnd(result));
     return result.end != RunEnd::UserInput;
 }
 
@@ -89,7 +88,7 @@ void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& f
     PrintRate(module, outcome.run, (", " + gif.string()).c_str());
     if (outcome.run.end == RunEnd::Crash)
         std::fprintf(stderr, "somnara: demo: %s: %s\n", module.name().c_str(),
-                     DescribeEnd(outcome.run.end));
+                     DescribeEnd(outcome.run));
 }
 
 void RunDemo(const HostOptions& options) {

@@ -137,7 +137,7 @@ void RecordModule(const HostOptions& options) {
     std::fflush(stdout);
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput ||
         result.end == RunEnd::NoDrawing)
-        throw HostError(1, "record: " + module.name() + ": " + DescribeEnd(result.end));
+        throw HostError(1, "record: " + module.name() + ": " + DescribeEnd(result));
     if (result.end == RunEnd::NoFrames)
         throw HostError(1, "record: " + module.name() + " showed only " +
                                std::to_string(result.frames) + " of " + std::to_string(frames) +

@@ -57,7 +57,7 @@ void RunModule(const HostOptions& options) {
                 result.FramesPerSecond(), result.stopSeconds * 1000);
     std::fflush(stdout);
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput)
-        throw HostError(1, "run: " + module.name() + ": " + DescribeEnd(result.end));
+        throw HostError(1, "run: " + module.name() + ": " + DescribeEnd(result));
     if (screenshotFailed) throw HostError(1, "run: " + screenshotError);
 }
 
