@@ -181,6 +181,7 @@ void EndSaving() {
     StopThreads(state.stopFlag, state.watchdogThreadId, state.renderThreadId,
                 KernelThreadOperations());
     StopCrashNotice(); // the render thread has ended: no crash can be signalled any more
+    ReleaseRenderMemory();
     WinSetVisibleRegionNotify(state.outputWindow, FALSE);
     ReleaseVideo(state);
     if (state.framedAtStart) {
