@@ -33,9 +33,12 @@ class SOMNARA_FILES_API ReplacementFile {
     // A stream of its own on the temporary, which the caller closes before Commit; null with a
     // one-line message when none can be made.
     FILE* OpenStream(std::string* error);
-    // Writes the data to disk, closes the temporary and renames it over the target. False with a
-    // one-line message (the temporary removed) when any of it fails.
-    bool Commit(std::string* error);
+    // Whether Commit waits until the data is on the disk itself (so that a power cut cannot leave
+    // the new name on an empty file) or only until the file system has taken it.
+    enum class Sync { Disk, FileSystem };
+    // Closes the temporary and renames it over the target. False with a one-line message (the
+    // temporary removed) when any of it fails.
+    bool Commit(std::string* error, Sync sync = Sync::Disk);
     void Discard();
 
   private:

@@ -85,10 +85,10 @@ FILE* ReplacementFile::OpenStream(std::string* error) {
     return nullptr;
 }
 
-bool ReplacementFile::Commit(std::string* error) {
+bool ReplacementFile::Commit(std::string* error, Sync sync) {
     if (descriptor_ < 0) return Fail(error, target_, "nothing was written");
-    // A full disk can show only here, so the data must be on disk before the name changes.
-    const bool synced = fsync(descriptor_) == 0;
+    // Some file systems report a full disk only here or at the close, before the name changes.
+    const bool synced = sync == Sync::FileSystem || fsync(descriptor_) == 0;
     const int syncError = errno;
     const bool closed = close(descriptor_) == 0;
     const int closeError = errno;

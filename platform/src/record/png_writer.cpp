@@ -82,7 +82,9 @@ bool WriteIndexedPng(const std::string& path, const BYTE* pixels, ULONG width, U
         Fail(error, path + ": " + errorText.text);
         return false;
     }
-    return replacement.Commit(error);
+    // Not waiting for the disk: a recording would wait at every frame (five times slower), and a
+    // frame lost to a power cut costs little.
+    return replacement.Commit(error, ReplacementFile::Sync::FileSystem);
 }
 
 } // namespace somnara::platform
