@@ -2,8 +2,6 @@
 // straight into the 160 x 100 video image, until the stop request.
 #include <atomic>
 #include <cstdlib>
-#include <memory>
-#include <new>
 
 #include "blobs_kernel.h"
 #include "family.h"
@@ -31,10 +29,10 @@ int32_t CurrentSpeed(BlobsSettings& record) {
 void BlobsRenderThread(void*) {
     using namespace framework;
     CrashGuard guard;
-    const std::unique_ptr<BYTE[]> table(new (std::nothrow) BYTE[kTableBytes]);
+    BYTE* const table = guard.Allocate<BYTE>(kTableBytes);
     if (!table) return;
     srandom(static_cast<unsigned>(SeedTime()));
-    BuildBlobTable(table.get());
+    BuildBlobTable(table);
     BlobsSettings& record = Settings<BlobsSettings>();
     RGB2 palette[256];
     BuildBlobsPalette(palette, record.mixRed != 0, record.mixGreen != 0, record.mixBlue != 0);
@@ -43,7 +41,7 @@ void BlobsRenderThread(void*) {
 
     while (!StopRequested()) {
         BYTE* image = BeginFrame();
-        if (image) RenderBlobsFrame(table.get(), blobs, image);
+        if (image) RenderBlobsFrame(table, blobs, image);
         MoveBlobs(blobs, CurrentSpeed(record));
         PresentFrame();
         YieldAfterFrame();

@@ -1,7 +1,5 @@
 // The colour-fade render thread: set-up from the settings, the frame loop, and the clean-up.
 #include <cstdlib>
-#include <memory>
-#include <new>
 
 #include "fade_frame.h"
 #include "fade_palette.h"
@@ -30,18 +28,14 @@ void FadeRenderThread(void*) {
     if (width <= 0 || height <= 0) return;
 
     const LONG pointCount = EffectivePointCount(settings.pointCount);
-    std::unique_ptr<FadePoint[]> points(new (std::nothrow) FadePoint[pointCount]());
-    std::unique_ptr<BYTE[]> work(
-        new (std::nothrow) BYTE[static_cast<size_t>(width) * static_cast<size_t>(height)]());
+    FadePoint* const points = guard.Allocate<FadePoint>(static_cast<size_t>(pointCount));
+    BYTE* const work =
+        guard.Allocate<BYTE>(static_cast<size_t>(width) * static_cast<size_t>(height));
     // Both are needed for the whole run; without them the thread ends before its first frame.
     if (!points || !work) return;
 
-    FadeScene scene{kFadeVariant.style,
-                    kFadeVariant.motion,
-                    points.get(),
-                    pointCount,
-                    Image{work.get(), width, height},
-                    PointsFit(width, height)};
+    FadeScene scene{kFadeVariant.style, kFadeVariant.motion,        points,
+                    pointCount,         Image{work, width, height}, PointsFit(width, height)};
     srandom(static_cast<unsigned>(SeedTime()));
     if (scene.pointsFit) InitialisePoints(scene.points, pointCount, width, height);
     const FadeColours colours{settings.firstColor, settings.middleColor, settings.finalColor};

@@ -2,8 +2,6 @@
 // clear, plot, show (every second frame when skipping) and pace with the timer or a yield.
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "family.h"
 #include "frame_pacing.h"
@@ -33,17 +31,17 @@ void IfsRenderThread(void*) {
     const LONG width = state.imageWidth, height = state.imageHeight;
     // A size that is not positive has no image to plot into.
     if (width <= 0 || height <= 0) return;
-    std::unique_ptr<uint8_t[]> choices(new (std::nothrow) uint8_t[kMaxPoints]);
+    uint8_t* const choices = guard.Allocate<uint8_t>(kMaxPoints);
     // Needed for the whole run; without it the thread ends before its first frame.
     if (!choices) return;
 
     const LONG timer = ReadSharedFlag(settings.hiResTimer) != 0 ? OpenFrameTimer(1) : 0;
     IfsTransform transforms[kMapCount] = {};
-    const PlotParams params{choices.get(), transforms, EffectivePointCount(settings.pointCount),
-                            width / 2,     height / 2, width,
+    const PlotParams params{choices,   transforms, EffectivePointCount(settings.pointCount),
+                            width / 2, height / 2, width,
                             height};
     srandom(static_cast<unsigned>(SeedTime()));
-    IfsRun run{choices.get(), {}, 0};
+    IfsRun run{choices, {}, 0};
     DrawRunStart(run);
     RGB2 palette[256];
     BuildIfsPalette(palette);

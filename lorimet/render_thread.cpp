@@ -3,8 +3,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "family.h"
 #include "framework/saving.h"
@@ -30,10 +28,10 @@ int32_t CurrentSpeed(LorimetSettings& record) {
 void LorimetRenderThread(void*) {
     using namespace framework;
     CrashGuard guard;
-    const std::unique_ptr<BYTE[]> picture(new (std::nothrow) BYTE[kImageBytes]);
+    BYTE* const picture = guard.Allocate<BYTE>(kImageBytes);
     if (!picture) return;
     srandom(static_cast<unsigned>(SeedTime()));
-    std::memset(picture.get(), 0, kImageBytes);
+    std::memset(picture, 0, kImageBytes);
     LorimetSettings& record = Settings<LorimetSettings>();
     LineState line = StartLine(RuntimeRandom);
     RGB2 palette[256];
@@ -42,9 +40,9 @@ void LorimetRenderThread(void*) {
 
     while (!StopRequested()) {
         BounceAndMove(line, CurrentSpeed(record), RuntimeRandom);
-        DrawThickLine(picture.get(), line);
-        BlurImage(picture.get());
-        if (BYTE* image = BeginFrame()) std::memcpy(image, picture.get(), kImageBytes);
+        DrawThickLine(picture, line);
+        BlurImage(picture);
+        if (BYTE* image = BeginFrame()) std::memcpy(image, picture, kImageBytes);
         PresentFrame();
         YieldAfterFrame();
     }

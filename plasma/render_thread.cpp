@@ -16,14 +16,14 @@ void PlasmaRenderThread(void*) {
     CrashGuard guard;
     const WaveTable table = BuildWaveTable(kPlasmaShape);
     UploadPlasmaPalette(RecordColors(Settings<PlasmaSettings>()));
-    const WorkBuffer work = AllocateWorkBuffer(State().imageWidth, State().imageHeight);
+    const WorkBuffer work = AllocateWorkBuffer(guard, State().imageWidth, State().imageHeight);
     if (!work.pixels) return;
 
     PlasmaPhases phases = kPlasmaStartPhases;
     while (!StopRequested()) {
-        RenderPlasmaFrame(table, phases, work.pixels.get(), work.width, work.height);
+        RenderPlasmaFrame(table, phases, work.pixels, work.width, work.height);
         AdvancePlasmaPhases(phases);
-        if (BYTE* image = BeginFrame()) std::memcpy(image, work.pixels.get(), work.bytes);
+        if (BYTE* image = BeginFrame()) std::memcpy(image, work.pixels, work.bytes);
         PresentFrame();
         YieldAfterFrame();
     }

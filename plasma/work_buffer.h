@@ -3,14 +3,13 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 
-#include "os2/types.h"
+#include "framework/saving.h"
 
 namespace somnara::plasma {
 
 struct WorkBuffer {
-    std::unique_ptr<BYTE[]> pixels; // null when there is nothing to draw into
+    BYTE* pixels = nullptr; // owned by the render thread's guard; null: nothing to draw into
     LONG width = 0;
     LONG height = 0;
     size_t bytes = 0;
@@ -19,6 +18,6 @@ struct WorkBuffer {
 // A buffer for an image of the given size. It stays empty when the size is not positive (a stored
 // custom resolution the start took as it was) or when the memory cannot be had; the render thread
 // then ends without drawing.
-WorkBuffer AllocateWorkBuffer(LONG width, LONG height);
+WorkBuffer AllocateWorkBuffer(framework::CrashGuard& guard, LONG width, LONG height);
 
 } // namespace somnara::plasma

@@ -1,8 +1,26 @@
 // The pieces of the frame loop every effect's render thread is made of.
+#include <mutex>
+#include <vector>
+
 #include "crash_handler.h"
 #include "framework/saving.h"
+#include "saving.h"
 
 namespace somnara::framework {
+
+namespace {
+
+struct KeptMemory {
+    void* memory;
+    void (*release)(void*);
+};
+
+// What the render thread allocated through its guard. Freed by the guard, or by the stop once the
+// thread has ended (crashed), so the lock is never contended.
+std::mutex keptMutex;
+std::vector<KeptMemory> kept;
+
+} // namespace
 
 CrashGuard::CrashGuard() : record_{nullptr, CrashHandler} {
     DosSetExceptionHandler(&record_);
@@ -10,6 +28,27 @@ CrashGuard::CrashGuard() : record_{nullptr, CrashHandler} {
 
 CrashGuard::~CrashGuard() {
     DosUnsetExceptionHandler(&record_);
+    ReleaseRenderMemory();
+}
+
+bool CrashGuard::Keep(void* memory, void (*release)(void*)) noexcept {
+    try {
+        std::lock_guard lock(keptMutex);
+        kept.push_back({memory, release});
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void ReleaseRenderMemory() {
+    std::vector<KeptMemory> released;
+    {
+        std::lock_guard lock(keptMutex);
+        released.swap(kept);
+    }
+    for (const KeptMemory& entry : released)
+        entry.release(entry.memory);
 }
 
 bool StopRequested() {

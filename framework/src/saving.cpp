@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "crash_notice.h"
 #include "output_window.h"
 #include "saving.h"
 #include "watchdog.h"
@@ -134,10 +135,14 @@ void UndoOutput(ModuleState& state) {
 
 bool StartThreads(ModuleState& state) {
     state.frameCounter.store(0, std::memory_order_relaxed);
+    StartCrashNotice(state.ownerWindow);
     const int render = kModule.renderThread
                            ? _beginthread(kModule.renderThread, nullptr, kRenderStackBytes, nullptr)
                            : -1;
-    if (render == -1) return false;
+    if (render == -1) {
+        StopCrashNotice();
+        return false;
+    }
     state.renderThreadId = static_cast<TID>(render);
     state.idleDelta = state.priorityFlag != 0 ? kLowIdleDelta : 0;
     DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, state.idleDelta, state.renderThreadId);
@@ -175,6 +180,8 @@ void EndSaving() {
     if (state.outputWindow == 0) return;
     StopThreads(state.stopFlag, state.watchdogThreadId, state.renderThreadId,
                 KernelThreadOperations());
+    StopCrashNotice(); // the render thread has ended: no crash can be signalled any more
+    ReleaseRenderMemory();
     WinSetVisibleRegionNotify(state.outputWindow, FALSE);
     ReleaseVideo(state);
     if (state.framedAtStart) {

@@ -1,4 +1,5 @@
-// Internal: how the image size follows from the settings at the start of saving.
+// Internal: how the image size follows from the settings at the start of saving, and the render
+// thread's memory the stop frees.
 #pragma once
 
 #include "framework/settings.h"
@@ -14,5 +15,9 @@ struct ImageSize {
 // and for a custom size that is not positive.
 ImageSize ChooseImageSize(const ResolutionBlock& block, ImageSize previous, LONG screenWidth,
                           LONG screenHeight);
+
+// Frees what the render thread allocated through its CrashGuard. Its guard does it when the thread
+// ends normally; the stop does it once the thread has ended, for a thread a crash ended.
+void ReleaseRenderMemory();
 
 } // namespace somnara::framework

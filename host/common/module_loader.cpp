@@ -1,5 +1,6 @@
 // Loading a module file: finding it, checking that it is a module, and its first request.
 #include "module_loader.h"
+#include "printable.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -22,10 +23,11 @@ std::string LocateModule(const std::string& nameOrPath, const HostOptions& optio
         const fs::path candidate = fs::path(options.modulesDir) / (nameOrPath + ".so");
         if (IsFile(candidate)) return candidate.string();
         if (!IsFile(nameOrPath))
-            throw HostError(2, "unknown module '" + nameOrPath + "': there is no " + nameOrPath +
-                                   ".so in " + options.modulesDir);
+            throw HostError(2, "unknown module '" + Printable(nameOrPath) + "': there is no " +
+                                   Printable(nameOrPath) + ".so in " +
+                                   Printable(options.modulesDir));
     }
-    if (!IsFile(nameOrPath)) throw HostError(2, nameOrPath + ": no such module file");
+    if (!IsFile(nameOrPath)) throw HostError(2, Printable(nameOrPath) + ": no such module file");
     return nameOrPath;
 }
 
@@ -45,12 +47,14 @@ Module::Module(const std::string& nameOrPath, const HostOptions& options, HAB ha
     name_ = fs::path(path_).stem().string();
     library_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library_ == nullptr)
-        throw HostError(2, path_ + ": not a somnara module (" + LoaderReason(path_) + ")");
+        throw HostError(2,
+                        Printable(path_) + ": not a somnara module (" + LoaderReason(path_) + ")");
     proc_ = reinterpret_cast<SaverProc>(dlsym(library_, "SAVER_PROC"));
     if (proc_ == nullptr) {
         dlclose(library_);
         library_ = nullptr;
-        throw HostError(2, path_ + ": not a somnara module (it has no SAVER_PROC entry)");
+        throw HostError(2,
+                        Printable(path_) + ": not a somnara module (it has no SAVER_PROC entry)");
     }
     // Before any other request: where the module keeps its settings.
     Call(SelectProfile, profile_.empty() ? nullptr : profile_.data());

@@ -8,6 +8,7 @@
 
 #include "host_session.h"
 #include "somnara/display.h"
+#include "somnara/video.h"
 
 namespace somnara::host {
 
@@ -18,13 +19,15 @@ constexpr ULONG kCrashNotify = 0x100D;      // posted by a module whose render t
 constexpr ULONG kHostStop = WM_USER + 0x80; // the host's own stop notice (time up, recording)
 constexpr ULONG kTimeUp = WM_USER + 0x81;
 constexpr ULONG kStalled = WM_USER + 0x82;
+constexpr ULONG kNoDrawing = WM_USER + 0x83;
 
 MRESULT APIENTRY OwnerWindowProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(window, message, mp1, mp2);
 }
 
 // Watches the clock and the frame count beside the loop: posts kTimeUp once the duration has
-// passed, kStalled once no frame came for the stall timeout. Ends with the run.
+// passed, kStalled once no frame came for the stall timeout, kNoDrawing as soon as no frame came
+// and none can come (the module runs no thread that could draw one). Ends with the run.
 class RunWatch {
   public:
     RunWatch(HWND owner, const RunLimits& limits)
@@ -58,6 +61,9 @@ class RunWatch {
                     lastProgress = now;
                 } else if (now - lastProgress >= *limits_.stallTimeout) {
                     WinPostMsg(owner_, kStalled, MPVOID, MPVOID);
+                    return;
+                } else if (platform::RunningModuleThreads() == 0) {
+                    WinPostMsg(owner_, kNoDrawing, MPVOID, MPVOID);
                     return;
                 }
             }
@@ -121,6 +127,7 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
             switch (message.msg) {
             case kCrashNotify:
                 result.end = RunEnd::Crash;
+                result.crashReportAppended = LONGFROMMP(message.mp1) != 0;
                 running = false;
                 continue;
             case kTimeUp:
@@ -129,6 +136,10 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
                 continue;
             case kStalled:
                 result.end = RunEnd::NoFrames;
+                running = false;
+                continue;
+            case kNoDrawing:
+                result.end = RunEnd::NoDrawing;
                 running = false;
                 continue;
             case kHostStop:
@@ -159,15 +170,21 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
     return result;
 }
 
-const char* DescribeEnd(RunEnd end) {
-    switch (end) {
+const char* DescribeEnd(const RunResult& result) {
+    switch (result.end) {
     case RunEnd::Crash:
-        return "the module's render thread crashed (report appended to crash.log); saving stopped";
+        return result.crashReportAppended
+                   ? "the module's render thread crashed (report appended to crash.log); saving "
+                     "stopped"
+                   : "the module's render thread crashed (the report could not be written to "
+                     "crash.log); saving stopped";
     case RunEnd::NoOutput:
         return "saving could not start (the screen cannot show the module, or its video output "
                "could not be opened)";
     case RunEnd::NoFrames:
         return "the module stopped showing frames";
+    case RunEnd::NoDrawing:
+        return "the module shows no frames (it runs no thread that draws them)";
     default:
         return "";
     }

@@ -35,6 +35,7 @@ enum class RunEnd {
     StopPosted, // something (a finished recording) asked to stop
     NoOutput,   // the start made no window: it failed (and beeped)
     NoFrames,   // the module showed no new frame for RunLimits::stallTimeout
+    NoDrawing,  // no new frame came and none can: the module runs no thread (with a stall timeout)
 };
 
 struct RunLimits {
@@ -47,9 +48,10 @@ struct RunLimits {
 
 struct RunResult {
     RunEnd end = RunEnd::TimeUp;
-    uint64_t frames = 0;    // frames shown between the start and the stop
-    double seconds = 0;     // from the start request to the stop request
-    double stopSeconds = 0; // how long the stop request took
+    uint64_t frames = 0;              // frames shown between the start and the stop
+    double seconds = 0;               // from the start request to the stop request
+    double stopSeconds = 0;           // how long the stop request took
+    bool crashReportAppended = false; // with a crash: whether crash.log got its report
     double FramesPerSecond() const { return seconds > 0 ? frames / seconds : 0; }
 };
 
@@ -59,6 +61,6 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
                     const RunLimits& limits);
 
 // One line naming how the run ended, for standard error; empty for an ordinary end.
-const char* DescribeEnd(RunEnd end);
+const char* DescribeEnd(const RunResult& result);
 
 } // namespace somnara::host

@@ -10,6 +10,7 @@
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "recording_session.h"
+#include "seconds_option.h"
 #include "somnara/display.h"
 
 namespace somnara::host {
@@ -58,8 +59,7 @@ bool ShowOnScreen(Module& module, const OwnerWindow& owner) {
     platform::SetFrameRecorder({});
     PrintRate(module, result, "");
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput)
-        std::fprintf(stderr, "somnara: demo: %s: %s\n", module.name().c_str(),
-                     DescribeEnd(result.end));
+        std::fprintf(stderr, "somnara: demo: %s: %s\n", module.name().c_str(), DescribeEnd(result));
     return result.end != RunEnd::UserInput;
 }
 
@@ -88,7 +88,7 @@ void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& f
     PrintRate(module, outcome.run, (", " + gif.string()).c_str());
     if (outcome.run.end == RunEnd::Crash)
         std::fprintf(stderr, "somnara: demo: %s: %s\n", module.name().c_str(),
-                     DescribeEnd(outcome.run.end));
+                     DescribeEnd(outcome.run));
 }
 
 void RunDemo(const HostOptions& options) {
@@ -131,7 +131,8 @@ void AddDemo(CLI::App& app, HostOptions& options) {
         "demo", "every module in turn: on screen when there is a display, else as recordings in "
                 "./demo/");
     command->add_option("--seconds", arguments.seconds, "on screen: seconds per module (default 6)")
-        ->type_name("S");
+        ->type_name("S")
+        ->check(SecondsRange());
     command
         ->add_option("--frames", arguments.frames,
                      "off screen: frames recorded per module (default 90)")

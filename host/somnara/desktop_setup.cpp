@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "printable.h"
 #include "somnara/display.h"
+#include "somnara/files.h"
 
 namespace somnara::host {
 
@@ -44,15 +46,20 @@ void CheckScreenshotPath(const std::string& path) {
     std::error_code error;
     const fs::path file(path);
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string quoted = "--screenshot " + Printable(path);
     if (file.filename().empty() || fs::is_directory(file, error))
-        throw HostError(2, "--screenshot " + path + ": expected a file name such as shot.png");
+        throw HostError(2, quoted + ": expected a file name such as shot.png");
     if (!fs::is_directory(folder, error))
-        throw HostError(2, "--screenshot " + path + ": there is no folder " + folder.string());
+        throw HostError(2, quoted + ": there is no folder " + Printable(folder.string()));
+    // The picture replaces a file or a link there, but never a FIFO or a device.
+    std::string reason;
+    if (!platform::TargetIsReplaceable(path, &reason))
+        throw HostError(2, quoted + ": " + reason + "; expected a file name such as shot.png");
 }
 
 bool SaveScreenshot(const std::string& path, std::string* error) {
     if (platform::ScreenshotDesktop(path.c_str())) return true;
-    if (error) *error = path + ": the screenshot could not be written";
+    if (error) *error = Printable(path) + ": the screenshot could not be written";
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "command_registry.h"
 #include "host_session.h"
 #include "module_loader.h"
+#include "printable.h"
 
 namespace somnara::host {
 
@@ -44,7 +45,8 @@ void RunList(const HostOptions& options) {
             listed.push_back({module.name(), module.Title(), enabled});
         } catch (const HostError& error) {
             // One stray file does not hide the other modules.
-            std::fprintf(stderr, "somnara: warning: skipping %s\n", error.what());
+            std::fprintf(stderr, "somnara: warning: skipping %s\n",
+                         Printable(error.what()).c_str());
         }
     }
     std::sort(listed.begin(), listed.end(), [](const ListedModule& a, const ListedModule& b) {

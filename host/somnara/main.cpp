@@ -7,6 +7,7 @@
 #include "command_registry.h"
 #include "host_session.h"
 #include "module_directory.h"
+#include "printable.h"
 #include "profile_check.h"
 #include "somnara/display.h"
 
@@ -20,8 +21,9 @@ constexpr int kLargestScreenSide = 16384;
 // "WxH", both sides 1..kLargestScreenSide.
 void ParseScreenSize(const std::string& text, HostOptions& options) {
     const auto fail = [&] {
-        throw HostError(kBadUsage,
-                        "--screen " + text + ": expected WIDTHxHEIGHT, such as 1024x768");
+        throw HostError(kBadUsage, "--screen " + text +
+                                       ": expected WIDTHxHEIGHT with each side from 1 to " +
+                                       std::to_string(kLargestScreenSide) + ", such as 1024x768");
     };
     const size_t x = text.find('x');
     if (x == std::string::npos) fail();
@@ -48,7 +50,8 @@ std::string OneLine(std::string text) {
 }
 
 int Fail(int status, const std::string& message) {
-    std::fprintf(stderr, "somnara: %s\n", OneLine(message).c_str());
+    // Quoted names are escaped where they are quoted; this catches any other control character.
+    std::fprintf(stderr, "somnara: %s\n", Printable(OneLine(message)).c_str());
     return status;
 }
 

@@ -13,7 +13,9 @@
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "module_loader.h"
+#include "printable.h"
 #include "recording_session.h"
+#include "somnara/files.h"
 
 namespace somnara::host {
 
@@ -23,6 +25,7 @@ namespace fs = std::filesystem;
 
 // A module that shows no frame for this long is taken to show none at all.
 constexpr std::chrono::seconds kNoFrameTimeout{20};
+constexpr long long kMostFrames = 1000000;
 
 struct RecordArguments {
     std::string module;
@@ -54,9 +57,9 @@ bool PrepareFolder(const fs::path& folder) {
     bool created = false;
     if (!fs::is_directory(folder, error)) {
         if (fs::exists(folder, error))
-            throw HostError(2, "record: --out " + folder.string() + ": not a folder");
+            throw HostError(2, "record: --out " + Printable(folder.string()) + ": not a folder");
         if (!fs::create_directories(folder, error))
-            throw HostError(2, "record: --out " + folder.string() +
+            throw HostError(2, "record: --out " + Printable(folder.string()) +
                                    ": the folder cannot be created (" + error.message() + ")");
         created = true;
     }
@@ -66,20 +69,28 @@ bool PrepareFolder(const fs::path& folder) {
     if (file < 0) {
         const std::string reason = std::strerror(errno);
         if (created) fs::remove_all(folder, error);
-        throw HostError(2, "record: --out " + folder.string() + ": the folder cannot be written (" +
-                               reason + ")");
+        throw HostError(2, "record: --out " + Printable(folder.string()) +
+                               ": the folder cannot be written (" + reason + ")");
     }
     close(file);
     unlink(probe.c_str());
     return created;
 }
 
+// A FIFO, device or folder where a frame would go is never replaced: the run does not start.
+void CheckRecordingTargets(const std::vector<fs::path>& files) {
+    for (const fs::path& file : files) {
+        std::string reason;
+        if (!platform::TargetIsReplaceable(file.string(), &reason))
+            throw HostError(2, "record: " + Printable(file.string()) + " " + reason +
+                                   "; remove it or choose another --out folder");
+    }
+}
+
 void RecordModule(const HostOptions& options) {
-    if (arguments.frames < 1)
+    if (arguments.frames < 1 || arguments.frames > kMostFrames)
         throw HostError(2, "record: --frames " + std::to_string(arguments.frames) +
-                               ": at least one frame must be recorded");
-    if (arguments.frames > 0xFFFFFFFFll)
-        throw HostError(2, "record: --frames " + std::to_string(arguments.frames) + ": too many");
+                               ": expected 1 to " + std::to_string(kMostFrames));
     if (arguments.format != "png" && arguments.format != "gif")
         throw HostError(2, "record: --format " + arguments.format + ": expected png or gif");
     const auto format =
@@ -94,6 +105,7 @@ void RecordModule(const HostOptions& options) {
     Module module(arguments.module, options, session.anchorBlock, owner.handle());
 
     const fs::path folder(arguments.out);
+    CheckRecordingTargets(RecordingFiles(folder, format, frames));
     const bool createdFolder = PrepareFolder(folder);
     const auto removeWhatWasWritten = [&] {
         std::error_code ignored;
@@ -123,8 +135,9 @@ void RecordModule(const HostOptions& options) {
                 static_cast<unsigned long long>(result.frames), folder.string().c_str(),
                 result.seconds, result.FramesPerSecond());
     std::fflush(stdout);
-    if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput)
-        throw HostError(1, "record: " + module.name() + ": " + DescribeEnd(result.end));
+    if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput ||
+        result.end == RunEnd::NoDrawing)
+        throw HostError(1, "record: " + module.name() + ": " + DescribeEnd(result));
     if (result.end == RunEnd::NoFrames)
         throw HostError(1, "record: " + module.name() + " showed only " +
                                std::to_string(result.frames) + " of " + std::to_string(frames) +

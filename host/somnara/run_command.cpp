@@ -8,6 +8,7 @@
 #include "host_session.h"
 #include "module_loader.h"
 #include "saving_session.h"
+#include "seconds_option.h"
 #include "somnara/video.h"
 
 namespace somnara::host {
@@ -24,9 +25,6 @@ struct RunArguments {
 } arguments;
 
 void RunModule(const HostOptions& options) {
-    if (arguments.seconds < 0)
-        throw HostError(2, "run: --seconds " + std::to_string(arguments.seconds) +
-                               " must not be negative");
     if (!arguments.screenshot.empty()) CheckScreenshotPath(arguments.screenshot);
     ConfigureDesktop(options, arguments.depth);
     RequireDisplay("run");
@@ -60,7 +58,7 @@ void RunModule(const HostOptions& options) {
                 result.FramesPerSecond(), result.stopSeconds * 1000);
     std::fflush(stdout);
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput)
-        throw HostError(1, "run: " + module.name() + ": " + DescribeEnd(result.end));
+        throw HostError(1, "run: " + module.name() + ": " + DescribeEnd(result));
     if (screenshotFailed) throw HostError(1, "run: " + screenshotError);
 }
 
@@ -68,7 +66,9 @@ void AddRun(CLI::App& app, HostOptions& options) {
     auto* command = app.add_subcommand(
         "run", "saves until a key or mouse button (or S seconds); prints frames and fps");
     command->add_option("MODULE", arguments.module, "module name or module file")->required();
-    command->add_option("--seconds", arguments.seconds, "stop after S seconds")->type_name("S");
+    command->add_option("--seconds", arguments.seconds, "stop after S seconds")
+        ->type_name("S")
+        ->check(SecondsRange());
     command
         ->add_option("--priority", arguments.priority,
                      "the integer passed with the start request (default 0)")

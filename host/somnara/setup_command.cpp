@@ -6,14 +6,13 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 #include "command_registry.h"
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "module_loader.h"
+#include "printable.h"
 #include "somnara/display.h"
 #include "somnara/script.h"
 
@@ -26,16 +25,24 @@ struct SetupArguments {
     std::string script; // empty: no script; "-": standard input
 } arguments;
 
+constexpr std::streamsize kMostScriptBytes = 1 << 20;
+
+// The script's text, at most kMostScriptBytes: a larger one (or an endless stream) is bad input.
 std::string ReadScript(const std::string& path) {
-    if (path == "-") {
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        return text.str();
+    std::ifstream file;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file)
+            throw HostError(2, "setup: cannot read the script " + Printable(path) + ": " +
+                                   std::strerror(errno));
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw HostError(2, "setup: cannot read the script " + path + ": " + std::strerror(errno));
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::istream& in = path == "-" ? std::cin : file;
+    std::string text(static_cast<size_t>(kMostScriptBytes) + 1, '\0');
+    in.read(text.data(), kMostScriptBytes + 1);
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > static_cast<size_t>(kMostScriptBytes))
+        throw HostError(2, "setup: the script " + Printable(path) + " is larger than 1 MiB");
+    return text;
 }
 
 void RunSetup(const HostOptions& options) {

@@ -1,8 +1,13 @@
 // A fault on the render thread: one report appended to crash.log in its exact format, the host told
 // (it stops and ends with status 1), the stop completing, the host's thread untouched; and a divide
-// fault, which the crash handler does not take.
+// fault, which the crash handler does not take; a crash.log that is no regular file neither
+// stalls the crash path nor receives the report.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <regex>
 
 #include "saving_harness.h"
@@ -74,6 +79,47 @@ TEST(RunCrash, FaultIsReportedForRecordingsToo) {
     // The frames shown before the fault are whole pictures and stay.
     EXPECT_TRUE(fs::exists(folder / "frames/frame-000001.png"));
     EXPECT_FALSE(fs::exists(folder / "frames/frame-000002.png"));
+}
+
+TEST(RunCrash, ACrashLogThatIsNoRegularFileGetsNothingAndStallsNothing) {
+    struct Case {
+        const char* name;
+        bool fifo; // else a link to a file elsewhere
+    };
+    for (const Case& c : {Case{"FIFO with a reader", true}, Case{"link", false}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path profile = WriteGradientProfile(folder.path(), {});
+        const fs::path log = folder / "crash.log", elsewhere = folder / "elsewhere";
+        std::ofstream(elsewhere) << "kept\n";
+        int reader = -1;
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+            reader = open(log.c_str(), O_RDONLY | O_NONBLOCK); // so an open for writing succeeds
+        } else {
+            fs::create_symlink(elsewhere, log);
+        }
+        const auto started = std::chrono::steady_clock::now();
+        const Outcome outcome =
+            RunSomnara({"--headless", "--profile", profile.string(), "run", kGradientModule,
+                        "--seconds", "30", "--fault-after", "3"},
+                       folder.path(), 20);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_TRUE(outcome.exited) << outcome.signal;
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_LT(seconds, 10.0);
+        EXPECT_EQ(CountLines(outcome.err), 1u) << outcome.err;
+        EXPECT_NE(outcome.err.find("the report could not be written to crash.log"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(ReadFile(elsewhere), "kept\n");
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(read(reader, &byte, 1), 0); // the FIFO got nothing
+            close(reader);
+        }
+    }
 }
 
 TEST(RunCrash, DivideFaultIsNotTakenByTheCrashHandler) {

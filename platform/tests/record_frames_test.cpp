@@ -226,6 +226,25 @@ TEST_F(RecordingFolder, AGifFrameOfAnotherSizeFailsTheRecording) {
     EXPECT_NE(status.error.find("frame 1 is 6x3"), std::string::npos) << status.error;
     EXPECT_FALSE(somnara::platform::StopRecording(&error));
     EXPECT_EQ(error, status.error);
+    EXPECT_TRUE(fs::is_empty(folder)); // no animation, no temporary
+}
+
+TEST_F(RecordingFolder, AGifStoppedEarlyAppearsCompleteOnlyWhenStopped) {
+    somnara::platform::RecordingOptions options;
+    options.directory = folder;
+    options.format = somnara::platform::RecordingFormat::Gif;
+    options.frames = 10;
+    std::string error;
+    ASSERT_TRUE(somnara::platform::StartRecording(options, &error)) << error;
+    DiveImage dive(5, 3);
+    BlitThreeFrames(dive);
+    EXPECT_FALSE(fs::exists(folder + "/frames.gif")); // still being written, under another name
+    EXPECT_TRUE(somnara::platform::StopRecording(&error)) << error;
+
+    const std::vector<Picture> frames = ReadGif(folder + "/frames.gif");
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[2].pixels, images[2]);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(RecordingFolder, RefusesOptionsItCannotUse) {

@@ -4,17 +4,18 @@
 //
 //   void FluidRenderThread(void*) {
 //       CrashGuard guard;                       // first action: the crash handler
-//       ... allocate buffers; on failure: return (the guard unregisters, the thread ends)
-//       srandom(SeedTime()); build tables; set the palette
-//       while (!StopRequested()) {
+//       ... buffers from guard.Allocate; on failure: return (the guard unregisters, the thread
+//       ends) srandom(SeedTime()); build tables; set the palette while (!StopRequested()) {
 //           BYTE* image = BeginFrame();
 //           ... draw imageWidth x imageHeight bytes at image
 //           PresentFrame();                      // end access, blit, count the frame
 //           YieldAfterFrame();                   // DosSleep(1) with lowerCpuLoad, else 0
 //       }
-//       ... free buffers
-//   }                                            // guard: unregister; the thread then ends
+//   }                                            // guard: unregister, free; the thread then ends
 #pragma once
+
+#include <cstddef>
+#include <new>
 
 #include "framework/module.h"
 
@@ -23,7 +24,9 @@ namespace somnara::framework {
 void BeginSaving(); // the start of saving (image size, video, window, threads); beeps on failure
 void EndSaving();   // the stop: threads first, then the output; nothing when not saving
 
-// Registers the crash handler for the calling thread for its lifetime.
+// Registers the crash handler for the calling thread for its lifetime, and owns the memory the
+// thread needs for its whole run: a crash ends the thread without unwinding its stack, so what the
+// stack owned would be lost.
 class CrashGuard {
   public:
     CrashGuard();
@@ -31,7 +34,19 @@ class CrashGuard {
     CrashGuard(const CrashGuard&) = delete;
     CrashGuard& operator=(const CrashGuard&) = delete;
 
+    // count value-initialised objects, freed when the guard ends or, after a crash, when saving
+    // stops; null when the memory cannot be had.
+    template <class T> T* Allocate(size_t count = 1) {
+        T* memory = new (std::nothrow) T[count]();
+        if (memory && !Keep(memory, [](void* kept) { delete[] static_cast<T*>(kept); })) {
+            delete[] memory;
+            return nullptr;
+        }
+        return memory;
+    }
+
   private:
+    static bool Keep(void* memory, void (*release)(void*)) noexcept;
     EXCEPTIONREGISTRATIONRECORD record_;
 };
 

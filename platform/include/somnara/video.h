@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "os2/types.h"
+#include "somnara/files.h"
 
 #define SOMNARA_VIDEO_API __attribute__((visibility("default")))
 
@@ -49,10 +51,14 @@ class SOMNARA_VIDEO_API GifRecording {
     bool Open(const std::string& path, ULONG width, ULONG height, std::string* error);
     bool AddFrame(const BYTE* pixels, const RGB2* palette, unsigned delayCentiseconds,
                   std::string* error);
-    bool Close(std::string* error); // also done by the destructor, errors then lost
+    // Writes the trailer and renames the file into place; also done by the destructor, errors
+    // then lost. Until then the animation is under a temporary name beside its own.
+    bool Close(std::string* error);
+    void Discard(); // closes and removes the unfinished file: nothing appears under its name
 
   private:
-    void* file_ = nullptr; // the giflib file
+    void* file_ = nullptr;                         // the giflib file
+    std::unique_ptr<ReplacementFile> replacement_; // what it is written to
     std::string path_;
     ULONG width_ = 0, height_ = 0;
     bool firstFrame_ = true;
@@ -86,6 +92,10 @@ SOMNARA_VIDEO_API RecordingStatus QueryRecording();
 SOMNARA_VIDEO_API bool WaitForRecording(unsigned timeoutMilliseconds);
 // Removes the recorder and closes the files; false with the message of a failed write.
 SOMNARA_VIDEO_API bool StopRecording(std::string* error);
+
+// How many threads started with _beginthread are still running. None while saving means no frame
+// can come any more: the module drew nothing of its own (a stub) or its drawing thread has ended.
+SOMNARA_VIDEO_API unsigned RunningModuleThreads();
 
 // ---- Where blits go ----
 

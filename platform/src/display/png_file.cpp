@@ -9,7 +9,22 @@
 #include <cstring>
 #include <vector>
 
+#include "somnara/files.h"
+
 namespace somnara::platform::display {
+
+namespace {
+
+// libpng's own handler would print its message; the caller's one line names the file instead.
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* reason = static_cast<std::string*>(png_get_error_ptr(png));
+    *reason = message;
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+} // namespace
 
 bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int height, int pitch,
                  std::string* error) {
@@ -17,13 +32,13 @@ bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
         *error = "nothing to write (empty picture)";
         return false;
     }
-    std::string temporary = path + ".part";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        *error = std::string("cannot write ") + path + ": " + std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    ReplacementFile file;
+    if (!file.Create(path, error)) return false;
+    FILE* f = file.OpenStream(error);
+    if (!f) return false;
+    std::string reason = "cannot be encoded";
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> row(size_t(width) * 3);
     volatile bool ok = png && info; // volatile: survives libpng's longjmp on a write error
@@ -46,14 +61,15 @@ bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
         ok = false;
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (std::fclose(f) != 0) ok = false;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
+    if (std::fclose(f) != 0 && ok) {
+        reason = std::strerror(errno);
+        ok = false;
+    }
     if (!ok) {
-        std::remove(temporary.c_str());
-        *error = std::string("cannot write ") + path;
+        *error = path + ": cannot be written (" + reason + ")";
         return false;
     }
-    return true;
+    return file.Commit(error);
 }
 
 } // namespace somnara::platform::display

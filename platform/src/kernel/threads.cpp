@@ -107,6 +107,12 @@ bool WithLiveThread(TID id, const std::function<void(pthread_t)>& action) {
     return true;
 }
 
+unsigned RunningThreads() {
+    std::lock_guard lock(registryMutex);
+    return static_cast<unsigned>(std::count_if(
+        threads.begin(), threads.end(), [](const auto& entry) { return !entry.second->ended; }));
+}
+
 APIRET WaitForThread(TID id, bool wait) {
     std::unique_lock lock(registryMutex);
     auto it = threads.find(id);

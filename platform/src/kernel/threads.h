@@ -22,6 +22,9 @@ int StartThread(void (*start)(void*), unsigned stackSize, void* arg);
 // live thread. Id 0 is the calling thread.
 bool WithLiveThread(TID id, const std::function<void(pthread_t)>& action);
 
+// How many threads started with StartThread have not ended.
+unsigned RunningThreads();
+
 // Waits until the thread has ended. NO_ERROR, or ERROR_INVALID_THREADID for an id that names no
 // thread of ours (it returns at once then), or ERROR_THREAD_NOT_TERMINATED when not waiting.
 APIRET WaitForThread(TID id, bool wait);

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "somnara/files.h"
 #include "somnara/video.h"
 
 namespace somnara::platform {
@@ -44,9 +46,13 @@ bool GifRecording::Open(const std::string& path, ULONG width, ULONG height, std:
                         std::to_string(height) + " image");
         return false;
     }
-    // Opened here rather than by the GIF library, which would make the file private (0600): a
-    // recording gets the permissions the user's umask gives any new file.
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Written beside its final name and renamed there when closed, so no link or device at the
+    // name is written through and no animation without its trailer ever carries it. The temporary
+    // gets the permissions the user's umask gives any new file (the GIF library's own would be
+    // private); the library closes a duplicate of its descriptor.
+    auto replacement = std::make_unique<ReplacementFile>();
+    if (!replacement->Create(path, error)) return false;
+    const int descriptor = dup(replacement->descriptor());
     if (descriptor < 0) {
         Fail(error, path + ": cannot be written (" + std::strerror(errno) + ")");
         return false;
@@ -55,7 +61,6 @@ bool GifRecording::Open(const std::string& path, ULONG width, ULONG height, std:
     GifFileType* gif = EGifOpenFileHandle(descriptor, &code);
     if (!gif) {
         close(descriptor);
-        std::remove(path.c_str());
         Fail(error, path + ": cannot be written (" + GifError(code) + ")");
         return false;
     }
@@ -65,11 +70,11 @@ bool GifRecording::Open(const std::string& path, ULONG width, ULONG height, std:
         !PutLoopExtension(gif)) {
         const std::string message = GifError(gif->Error);
         EGifCloseFile(gif, &code);
-        std::remove(path.c_str());
         Fail(error, path + ": " + message);
         return false;
     }
     file_ = gif;
+    replacement_ = std::move(replacement);
     path_ = path;
     width_ = width;
     height_ = height;
@@ -109,12 +114,22 @@ bool GifRecording::Close(std::string* error) {
     auto* gif = static_cast<GifFileType*>(file_);
     if (!gif) return true;
     file_ = nullptr;
+    const std::unique_ptr<ReplacementFile> replacement = std::move(replacement_);
     int code = 0;
     if (EGifCloseFile(gif, &code) != GIF_OK) {
         Fail(error, path_ + ": " + GifError(code));
         return false;
     }
-    return true;
+    return replacement->Commit(error);
+}
+
+void GifRecording::Discard() {
+    auto* gif = static_cast<GifFileType*>(file_);
+    if (!gif) return;
+    file_ = nullptr;
+    int code = 0;
+    EGifCloseFile(gif, &code);
+    replacement_.reset();
 }
 
 } // namespace somnara::platform

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "somnara/files.h"
 #include "somnara/video.h"
 
 namespace somnara::platform {
@@ -65,22 +66,25 @@ bool WriteIndexedPng(const std::string& path, const BYTE* pixels, ULONG width, U
     for (int i = 0; i < 256; ++i)
         colours[i] = png_color{palette[i].bRed, palette[i].bGreen, palette[i].bBlue};
 
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        Fail(error, path + ": cannot be written (" + std::strerror(errno) + ")");
-        return false;
-    }
+    // Written beside its final name and renamed when complete, so no link or device at the name
+    // is written through and no half-written picture ever carries it.
+    ReplacementFile replacement;
+    if (!replacement.Create(path, error)) return false;
+    FILE* file = replacement.OpenStream(error);
+    if (!file) return false;
     PngErrorText errorText;
     bool written = Encode(file, pixels, width, height, colours, errorText);
     const bool closed = std::fclose(file) == 0;
     if (written && !closed)
-        std::snprintf(errorText.text, sizeof errorText.text, "%s", "write failed");
+        std::snprintf(errorText.text, sizeof errorText.text, "write failed (%s)",
+                      std::strerror(errno));
     if (!written || !closed) {
-        std::remove(path.c_str()); // no half-written picture stays behind
         Fail(error, path + ": " + errorText.text);
         return false;
     }
-    return true;
+    // Not waiting for the disk: a recording would wait at every frame (five times slower), and a
+    // frame lost to a power cut costs little.
+    return replacement.Commit(error, ReplacementFile::Sync::FileSystem);
 }
 
 } // namespace somnara::platform

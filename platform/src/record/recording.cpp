@@ -60,7 +60,9 @@ class Recording {
     bool Finish(std::string* error) {
         std::lock_guard lock(mutex_);
         std::string closeError;
-        if (!gif_.Close(&closeError) && !failed_) {
+        if (failed_)
+            gif_.Discard(); // a failed recording leaves no animation behind
+        else if (!gif_.Close(&closeError)) {
             failed_ = true;
             error_ = closeError;
         }

@@ -1,6 +1,8 @@
-// _beginthread and _endthread of the runtime library, on the platform's threads.
+// _beginthread and _endthread of the runtime library, on the platform's threads, and how many of
+// them run.
 #include "kernel/threads.h"
 #include "os2/runtime.h"
+#include "somnara/video.h"
 
 SOM_API int APIENTRY _beginthread(void (*start)(void*), void* stack, unsigned stackSize,
                                   void* arg) {
@@ -10,4 +12,8 @@ SOM_API int APIENTRY _beginthread(void (*start)(void*), void* stack, unsigned st
 
 SOM_API void APIENTRY _endthread(void) {
     somnara::platform::kernel::EndCallingThread(0);
+}
+
+unsigned somnara::platform::RunningModuleThreads() {
+    return kernel::RunningThreads();
 }

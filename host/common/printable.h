@@ -1,0 +1,13 @@
+// Names and paths as messages quote them: control characters escaped, so a name cannot break a
+// message's line or send a terminal commands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace somnara::host {
+
+// The text with every control character (below 0x20, and 0x7F) written as \xNN; the rest as is.
+std::string Printable(std::string_view text);
+
+} // namespace somnara::host
