@@ -42,8 +42,8 @@ Outcome RunAsNobody(const HostSandbox& sandbox, const std::vector<std::string>& 
         const int errFd = open(sandbox.File("err0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(outFd, 1);
         dup2(errFd, 2);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
-                               setuid(kNobody) != 0))
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
             _exit(126);
         setenv("SOMNARA_USER_PROFILE", sandbox.userProfile().c_str(), 1);
         const std::string program = SOMNARA_BINARY_DIR "/bin/somnara";
@@ -59,8 +59,8 @@ Outcome RunAsNobody(const HostSandbox& sandbox, const std::vector<std::string>& 
 
 TEST(ProfileOption, UnusableProfilesAreStatusTwoAndNothingIsWritten) {
     HostSandbox sandbox;
-    fs::permissions(sandbox.File(""), fs::perms::owner_all | fs::perms::group_exec |
-                                          fs::perms::others_exec);
+    fs::permissions(sandbox.File(""),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::create_directory(sandbox.File("a-folder"));
     ASSERT_EQ(mkfifo(sandbox.File("fifo").c_str(), 0600), 0);
     const bool haveDevice =
@@ -70,8 +70,7 @@ TEST(ProfileOption, UnusableProfilesAreStatusTwoAndNothingIsWritten) {
     Sql(sandbox.File("keyless.db"), "CREATE TABLE profile (app TEXT, key TEXT, value BLOB)");
     fs::create_directory(sandbox.File("read-only"));
     fs::permissions(sandbox.File("read-only"), fs::perms::owner_read | fs::perms::owner_exec |
-                                                   fs::perms::others_read |
-                                                   fs::perms::others_exec);
+                                                   fs::perms::others_read | fs::perms::others_exec);
     struct Case {
         std::string file;
         const char* reason;
@@ -86,8 +85,10 @@ TEST(ProfileOption, UnusableProfilesAreStatusTwoAndNothingIsWritten) {
         {"no/such/folder/p.db", "folder does not exist", false},
         {"read-only/p.db", "cannot be written", true},
     };
-    if (haveDevice) cases.push_back({"null-device", "regular file", false});
-    else std::printf("no device node case: mknod is not permitted here\n");
+    if (haveDevice)
+        cases.push_back({"null-device", "regular file", false});
+    else
+        std::printf("no device node case: mknod is not permitted here\n");
     for (const Case& c : cases) {
         const std::string path = sandbox.File(c.file);
         const Snapshot before = Take(path);

@@ -4,8 +4,9 @@
 // Concurrency: the database keeps SQLite's rollback journal. Writers take the write lock at the
 // start of their transaction (BEGIN IMMEDIATE) and wait for one another, so two processes storing
 // a record at once are serialised; every wait of one profile call for a lock, however many
-// statements it takes, ends at one deadline kProfileLockWaitMs after the call began; a writer killed mid-transaction leaves a
-// hot journal that the next reader rolls back, so the old value is what remains.
+// statements it takes, ends at one deadline kProfileLockWaitMs after the call began; a writer
+// killed mid-transaction leaves a hot journal that the next reader rolls back, so the old value is
+// what remains.
 #include "profile_store.h"
 
 #include <cerrno>
@@ -78,7 +79,9 @@ int WaitForLock(void*, int) {
     return 1;
 }
 
-bool IsLockError(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+bool IsLockError(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
 
 struct ConnectionCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -261,7 +264,7 @@ ProfileFileState InspectProfileFile(const std::string& path) {
         // Locked past the wait says nothing about the file; anything else means it is no
         // database we can use.
         return profile::IsLockError(sqlite3_errcode(db.get())) ? ProfileFileState::Locked
-                                                                : ProfileFileState::NotAProfile;
+                                                               : ProfileFileState::NotAProfile;
     }
     return entries == 0 ? ProfileFileState::Empty : ProfileFileState::NotAProfile;
 }
