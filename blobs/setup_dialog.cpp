@@ -53,7 +53,7 @@ void Command(HWND dialog, ULONG id) {
         record.mixGreen = QueryCheck(dialog, kBlobsMixGreen);
         record.mixBlue = QueryCheck(dialog, kBlobsMixBlue);
         record.framedWindow = QueryCheck(dialog, kBlobsFramedWindow);
-        record.speed = QuerySliderArm(dialog, kBlobsSpeed);
+        StoreSharedField(record.speed, QuerySliderArm(dialog, kBlobsSpeed));
         StoreAndClose(dialog);
         break;
     case kBlobsCancel:

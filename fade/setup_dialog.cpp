@@ -48,7 +48,7 @@ void Ok(HWND dialog) {
     }
     FadeSettings& record = Settings<FadeSettings>();
     record.header.enabled = QueryCheck(dialog, kFadeEnabled);
-    record.lowerCpuLoad = QueryCheck(dialog, kFadeLowerCpuLoad);
+    StoreSharedField(record.lowerCpuLoad, QueryCheck(dialog, kFadeLowerCpuLoad));
     record.framedWindow = QueryCheck(dialog, kFadeFramedWindow);
     record.pointCount = (uint8_t)points;
     record.fadeLength = (BYTE)QuerySliderArm(dialog, kFadeLengthSlider);

@@ -1,5 +1,7 @@
 // The IFS render thread: the run's random set-up and palette, then per frame advance the maps,
 // clear, plot, show (every second frame when skipping) and pace with the timer or a yield.
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +21,22 @@ void CountFrames(int frames) {
     auto& counter = framework::State().frameCounter;
     counter.store(counter.load(std::memory_order_relaxed) + static_cast<uint32_t>(frames),
                   std::memory_order_relaxed);
+}
+
+// Short enough that a stop request ends the frame delay at once.
+constexpr uint16_t kDelaySliceMs = 10;
+
+// The stored delay as the setup dialog allows it (the record's bytes stay as stored), waited in
+// slices between which a stop request ends the wait.
+void WaitFrameDelay(LONG timer, const IfsSettings& settings) {
+    const uint16_t stored =
+        std::atomic_ref<const uint16_t>(settings.frameDelay).load(std::memory_order_relaxed);
+    uint16_t remaining = std::clamp(stored, kMinFrameDelay, kMaxFrameDelay);
+    while (remaining > 0 && !framework::StopRequested()) {
+        const uint16_t slice = std::min(remaining, kDelaySliceMs);
+        WaitFrameTimer(timer, slice);
+        remaining = static_cast<uint16_t>(remaining - slice);
+    }
 }
 
 } // namespace
@@ -66,8 +84,7 @@ void IfsRenderThread(void*) {
         }
         if (step.wait) {
             if (timer > 0) {
-                WaitFrameTimer(timer, std::atomic_ref<const uint16_t>(settings.frameDelay)
-                                          .load(std::memory_order_relaxed));
+                WaitFrameDelay(timer, settings);
             } else {
                 DosSleep(0);
             }

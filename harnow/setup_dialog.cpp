@@ -41,16 +41,16 @@ void Ok(HWND dialog) {
     SHORT delay = 0;
     WinQueryDlgItemShort(dialog, kIfsFrameDelay, &delay, FALSE);
     USHORT frameDelay = (USHORT)delay;
-    if (frameDelay < 2 || frameDelay > 99) {
+    if (frameDelay < kMinFrameDelay || frameDelay > kMaxFrameDelay) {
         ShowInvalidInput(dialog, "Frame delay must be between 2 and 99");
         return;
     }
     IfsSettings& record = Settings<IfsSettings>();
     record.header.enabled = QueryCheck(dialog, kIfsEnabled);
-    record.skipFrames = QueryCheck(dialog, kIfsSkipFrames);
-    record.hiResTimer = QueryCheck(dialog, kIfsHiResTimer);
+    StoreSharedField(record.skipFrames, QueryCheck(dialog, kIfsSkipFrames));
+    StoreSharedField(record.hiResTimer, QueryCheck(dialog, kIfsHiResTimer));
     record.framedWindow = QueryCheck(dialog, kIfsFramedWindow);
-    record.frameDelay = frameDelay;
+    StoreSharedField(record.frameDelay, frameDelay);
     record.pointCount = points;
     StoreAndClose(dialog);
 }

@@ -33,7 +33,7 @@ void Command(HWND dialog, ULONG id) {
     case kLorimetOk:
         record.header.enabled = QueryCheck(dialog, kLorimetEnabled);
         record.framedWindow = QueryCheck(dialog, kLorimetFramedWindow);
-        record.speed = QuerySliderArm(dialog, kLorimetSpeed) + 1;
+        StoreSharedField(record.speed, QuerySliderArm(dialog, kLorimetSpeed) + 1);
         StoreAndClose(dialog);
         break;
     case kLorimetCancel:

@@ -30,7 +30,7 @@ void Command(HWND dialog, ULONG id) {
     switch (id) {
     case kPlasmaOk:
         record.header.enabled = QueryCheck(dialog, kPlasmaEnabled);
-        record.lowerCpuLoad = QueryCheck(dialog, kPlasmaLowerCpuLoad);
+        StoreSharedField(record.lowerCpuLoad, QueryCheck(dialog, kPlasmaLowerCpuLoad));
         record.framedWindow = QueryCheck(dialog, kPlasmaFramedWindow);
         StoreAndClose(dialog);
         break;

@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Builds with warnings as errors and runs every test; then builds again with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test once more.
+# Builds with warnings as errors and runs every test; then builds again with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer and runs every test once more; then once more with
+# ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/tools/install-packages.sh"
 
-run_suite() { # build-dir, extra cmake options...
+run_suite() { # build-dir, ctest options..., --, extra cmake options...
   local dir="$1"; shift
+  local ctest_options=()
+  while [[ $# -gt 0 && "$1" != "--" ]]; do ctest_options+=("$1"); shift; done
+  shift
   cmake -S "$root" -B "$dir" -G Ninja -DSOMNARA_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-    ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 300
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ${SOMNARA_TEST_WRAPPER:-} \
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 300 "${ctest_options[@]}"
 }
 
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DSOMNARA_SANITIZE=ON
+run_suite "$root/build" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite "$root/build-sanitize" -- -DCMAKE_BUILD_TYPE=Debug -DSOMNARA_SANITIZE=ON
+# ThreadSanitizer maps its shadow memory at fixed addresses, which address-space randomisation may
+# already have taken: setarch -R turns it off for the tests. Faults are the subject of the crash
+# tests, so TSan leaves the fatal signals to them; the module's crash handler writes its report
+# from the fault handler by design, which TSan would report as a signal-unsafe call. Left out:
+# the stack-size test, since TSan's per-thread state lives in static TLS, which glibc carves from
+# the thread's own stack.
+TSAN_OPTIONS="suppressions=$root/tools/tsan.supp report_signal_unsafe=0 handle_segv=0 handle_sigbus=0 handle_sigfpe=0 second_deadlock_stack=1" \
+  SOMNARA_TEST_WRAPPER="setarch -R" \
+  run_suite "$root/build-tsan" -E '^Threads\.HaveAStackOfAtLeastASaneSize$' \
+  -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOMNARA_TSAN=ON

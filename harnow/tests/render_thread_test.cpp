@@ -108,5 +108,26 @@ TEST_F(IfsRenderThreadTest, WithoutTheTimerDeviceTheLoopOnlyYields) {
     EXPECT_TRUE(PresentsFrames(IfsRenderThread, 50, 4s));
 }
 
+// A delay stored outside the dialog's range 2..99 paces as the nearest end of it, and a stop
+// request cuts the wait short: it never waits out a stored 65 s.
+TEST_F(IfsRenderThreadTest, StoredDelaysOutsideTheRangeAreClampedAndStopsDoNotWait) {
+    UseImage(64, 48);
+    Record().pointCount = 100;
+    Record().hiResTimer = 1;
+    struct Case {
+        uint16_t stored;
+        uint32_t frames;
+        std::chrono::milliseconds atLeast, below;
+    };
+    for (const Case c : {Case{0, 11, 20ms, 10s}, Case{65535, 3, 190ms, 10s}}) {
+        SCOPED_TRACE(c.stored);
+        Record().frameDelay = c.stored;
+        const auto time = TimeToCount(c.frames);
+        EXPECT_GE(time, c.atLeast);
+        EXPECT_LT(time, c.below);
+        EXPECT_EQ(Record().frameDelay, c.stored); // the record's bytes stay as stored
+    }
+}
+
 } // namespace
 } // namespace somnara::harnow

@@ -1,4 +1,4 @@
-// Which profile the modules will use, and the warnings when a profile cannot serve.
+// Which profile the modules will use, checked before any module is loaded.
 #pragma once
 
 #include <string>
@@ -7,12 +7,14 @@
 
 namespace somnara::host {
 
-// The --profile file when the platform can open it as a profile, else the user profile.
+// The --profile file when one is named, else the user profile.
 std::string ProfileInUse(const HostOptions& options);
 
-// One warning line each on standard error: a --profile that cannot be opened as a profile (the
-// modules then fall back to the user profile), and a user profile that is not a profile database
-// (settings are then not kept).
-void WarnAboutUnusableProfiles(const HostOptions& options);
+// Throws HostError with status 2 when --profile names something that cannot serve as a profile
+// (a folder, a device, a file that is not a profile database, a folder that cannot be written),
+// and with status 1 when the profile in use stays locked by another process for the whole wait;
+// so that nothing is then read from or written to another profile. Warns on standard error when
+// the user profile is not a profile database (its settings are then not kept).
+void CheckProfiles(const HostOptions& options);
 
 } // namespace somnara::host

@@ -84,7 +84,7 @@ int Run(int argc, char** argv) {
         display.height = options.screenHeight;
         platform::ConfigureDisplay(display);
         StartSession();
-        WarnAboutUnusableProfiles(options);
+        CheckProfiles(options);
     });
 
     try {

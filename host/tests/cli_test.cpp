@@ -202,28 +202,6 @@ TEST(HostCliTest, ScreenOptionAcceptsWidthByHeight) {
     EXPECT_EQ(outcome.out, "Fluid (DIVE)\n");
 }
 
-// A --profile that cannot serve: one warning, the user profile instead, exit 0, and a file that is
-// not a profile is left exactly as it was.
-TEST(HostCliTest, UnusableProfileFallsBackToTheUserProfileWithAWarning) {
-    HostSandbox sandbox;
-    const std::string notes = sandbox.File("notes.txt");
-    const std::string contents = "shopping list\n\x01\x02 binary tail";
-    WriteFile(notes, contents);
-    for (const std::string& profile : {notes, sandbox.File("no/such/folder/p.db")}) {
-        const Outcome outcome = sandbox.Run({"--profile", profile, "enabled", "tarsel", "0"});
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(outcome.out, "0\n");
-        const std::vector<std::string> lines = Lines(outcome.err);
-        ASSERT_EQ(lines.size(), 1u) << outcome.err;
-        EXPECT_NE(lines[0].find("warning"), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(profile), std::string::npos) << lines[0];
-        EXPECT_EQ(HostSandbox::Values(sandbox.userProfile()).at("Somnara/Tarsel (DIVE)")[40], 0);
-        fs::remove(sandbox.userProfile());
-    }
-    EXPECT_EQ(ReadFile(notes), contents);
-    EXPECT_FALSE(fs::exists(sandbox.File("no")));
-}
-
 // Two hosts load one module against one new profile at the same moment: both succeed and the
 // profile ends with the one default record, which both report alike.
 TEST(HostCliTest, TwoHostsLoadingOneModuleAgreeOnTheRecord) {

@@ -1,9 +1,11 @@
 // The profile service: values round-trip exactly, files that are not profiles are never touched,
 // and concurrent or killed writers leave a readable profile holding whole values.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sqlite3.h>
@@ -215,6 +217,11 @@ TEST(ProfileTest, FilesThatAreNotProfilesAreKeptByteForByte) {
     TempFolder folder;
     const std::string otherDb = folder.File("other.db");
     RunSql(otherDb, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ada');");
+    // Without (app, key) as its key a write would add a second row a read might not find.
+    RunSql(folder.File("keyless.db"), "CREATE TABLE profile (app TEXT, key TEXT, value BLOB);"
+                                      "INSERT INTO profile VALUES ('Somnara', 'k', x'01');");
+    RunSql(folder.File("app-only-key.db"),
+           "CREATE TABLE profile (app TEXT, key TEXT, value BLOB, PRIMARY KEY (app));");
     struct Case {
         std::string name;
         std::string bytes; // empty: prepared above
@@ -227,6 +234,8 @@ TEST(ProfileTest, FilesThatAreNotProfilesAreKeptByteForByte) {
                            std::string(300, '\xAB')},
         {"fake.db", std::string("SQLite format 3\0", 16) + std::string(200, '\x01')},
         {"other.db", ""},
+        {"keyless.db", ""},
+        {"app-only-key.db", ""},
     };
     for (const Case& c : cases) {
         const std::string path = folder.File(c.name);
@@ -408,6 +417,45 @@ TEST(ProfileTest, KilledWriterLeavesOldOrNewValue) {
         EXPECT_TRUE(Write(ini, "Somnara", "after", Bytes(4, 1)));
         PrfCloseProfile(ini);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A second connection holding the file's exclusive lock, as another process would.
+TEST(ProfileTest, ALockedProfileIsWaitedForBrieflyThenReported) {
+    TempFolder folder;
+    const std::string path = folder.File("p.db");
+    const HINI ini = PrfOpenProfile(0, path.c_str());
+    ASSERT_TRUE(Write(ini, "Somnara", "k", Bytes(8, 1)));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    using Clock = std::chrono::steady_clock;
+    const auto bound = std::chrono::milliseconds(somnara::platform::kProfileLockWaitMs + 1500);
+    const struct {
+        const char* name;
+        std::function<bool()> call; // true when the call did what a free profile lets it do
+    } calls[] = {
+        {"read", [&] { return Read(ini, "Somnara", "k", 8).has_value(); }},
+        {"write", [&] { return Write(ini, "Somnara", "k", Bytes(8, 2)) == TRUE; }},
+    };
+    for (const auto& c : calls) {
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(c.call()) << c.name;
+        EXPECT_LT(Clock::now() - start, bound) << c.name;
+    }
+    // A handle opened while the lock is held (the file is judged at each use) serves once it is
+    // released, so a module never turns to another profile because of a lock.
+    const HINI whileLocked = PrfOpenProfile(0, path.c_str());
+    EXPECT_NE(whileLocked, 0u);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(Read(whileLocked, "Somnara", "k", 8), Bytes(8, 1));
+    PrfCloseProfile(whileLocked);
+    PrfCloseProfile(ini);
 }
 
 } // namespace

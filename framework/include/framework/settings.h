@@ -50,6 +50,12 @@ inline uint32_t ReadSharedFlag(const uint32_t& word) {
     return std::atomic_ref<const uint32_t>(word).load(std::memory_order_relaxed);
 }
 
+// Stores a field of the live record that the render thread reads while it runs (with
+// ReadSharedFlag or an atomic_ref load of its own), so the two never race on the word.
+template <typename Field, typename Value> void StoreSharedField(Field& field, Value value) {
+    std::atomic_ref<Field>(field).store(static_cast<Field>(value), std::memory_order_relaxed);
+}
+
 // Reads the stored value into the live record; returns the bytes delivered or 0.
 ULONG ReadSettings();
 // Writes the live record under the module's key; returns the profile service's result.

@@ -20,7 +20,10 @@ enum class ProfileFileState {
     Profile,     // a profile database
     NotAProfile, // some other file or database: never written
     Unusable,    // no folder to create it in, a folder in its place, or it cannot be read
+    Locked,      // a database another process held locked for the whole wait (kProfileLockWaitMs)
 };
+// How long one profile call waits for another process's lock before it gives up.
+inline constexpr int kProfileLockWaitMs = 2000;
 SOMNARA_PROFILE_API ProfileFileState InspectProfileFile(const std::string& path);
 
 struct ProfileEntry {

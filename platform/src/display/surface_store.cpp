@@ -54,10 +54,12 @@ void PruneSurfaces() {
     for (auto it = Store().begin(); it != Store().end();) {
         window::Window* w = window::Find(it->first);
         if (!w || w->parent != HWND_DESKTOP) {
-            std::lock_guard sl(it->second->m);
-            it->second->framePending = false;
-            it->second->cv.notify_all();
+            // Held until its lock is let go: erasing may drop the last reference.
+            const std::shared_ptr<WindowSurface> surface = it->second;
             it = Store().erase(it);
+            std::lock_guard sl(surface->m);
+            surface->framePending = false;
+            surface->cv.notify_all();
         } else {
             ++it;
         }

@@ -31,11 +31,19 @@ struct ThreadRecord {
     sigjmp_buf exitPoint;
 };
 
-std::mutex registryMutex;
-std::condition_variable threadEnded;
-std::map<TID, std::unique_ptr<ThreadRecord>> threads; // ended threads stay, so waits return at once
-TID nextId = 2;                                       // 1 is the process's first thread
-const pthread_t firstThread = pthread_self();         // set while the library loads
+struct Registry {
+    std::mutex mutex;
+    std::condition_variable threadEnded;
+    std::map<TID, std::unique_ptr<ThreadRecord>> threads; // ended ones stay: waits return at once
+    TID nextId = 2;                                       // 1 is the process's first thread
+};
+
+// Never destroyed: a detached thread may still be ending while the process runs its exit handlers.
+Registry& TheRegistry() {
+    static Registry* registry = new Registry;
+    return *registry;
+}
+const pthread_t firstThread = pthread_self(); // set while the library loads
 
 // Read in the exception path on the signal stack: no lazy allocation of thread storage there.
 __attribute__((tls_model("initial-exec"))) thread_local ThreadRecord* self = nullptr;
@@ -47,11 +55,10 @@ void* Trampoline(void* argument) {
     // Here when the body returned or the thread was ended from anywhere inside it.
     ReleaseThreadExceptionState();
     self = nullptr;
-    {
-        std::lock_guard lock(registryMutex);
-        record->ended = true;
-    }
-    threadEnded.notify_all();
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    record->ended = true;
+    registry.threadEnded.notify_all();
     return nullptr;
 }
 
@@ -70,9 +77,10 @@ int StartThread(void (*start)(void*), unsigned stackSize, void* arg) {
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     pthread_attr_setstacksize(&attributes, stack);
 
-    std::lock_guard lock(registryMutex);
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
     auto record = std::make_unique<ThreadRecord>();
-    record->id = nextId;
+    record->id = registry.nextId;
     record->start = start;
     record->arg = arg;
     // The thread cannot mark itself ended before the lock is released, so the record is complete
@@ -80,8 +88,8 @@ int StartThread(void (*start)(void*), unsigned stackSize, void* arg) {
     const int failed = pthread_create(&record->thread, &attributes, Trampoline, record.get());
     pthread_attr_destroy(&attributes);
     if (failed) return -1;
-    const TID id = nextId++;
-    threads.emplace(id, std::move(record));
+    const TID id = registry.nextId++;
+    registry.threads.emplace(id, std::move(record));
     return static_cast<int>(id);
 }
 
@@ -96,13 +104,14 @@ bool WithLiveThread(TID id, const std::function<void(pthread_t)>& action) {
         action(pthread_self());
         return true;
     }
-    std::lock_guard lock(registryMutex);
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
     if (id == 1) {
         action(firstThread);
         return true;
     }
-    auto it = threads.find(id);
-    if (it == threads.end() || it->second->ended) return false;
+    auto it = registry.threads.find(id);
+    if (it == registry.threads.end() || it->second->ended) return false;
     action(it->second->thread);
     return true;
 }
@@ -114,13 +123,14 @@ unsigned RunningThreads() {
 }
 
 APIRET WaitForThread(TID id, bool wait) {
-    std::unique_lock lock(registryMutex);
-    auto it = threads.find(id);
-    if (it == threads.end()) return ERROR_INVALID_THREADID;
+    Registry& registry = TheRegistry();
+    std::unique_lock lock(registry.mutex);
+    auto it = registry.threads.find(id);
+    if (it == registry.threads.end()) return ERROR_INVALID_THREADID;
     ThreadRecord& record = *it->second;
     if (self == &record) return ERROR_INVALID_THREADID; // a thread cannot outwait itself
     if (!wait) return record.ended ? NO_ERROR : ERROR_THREAD_NOT_TERMINATED;
-    threadEnded.wait(lock, [&record] { return record.ended; });
+    registry.threadEnded.wait(lock, [&record] { return record.ended; });
     return NO_ERROR;
 }
 

@@ -67,6 +67,7 @@ SOM_API HINI APIENTRY PrfOpenProfile(HAB, PCSZ fileName) {
     case ProfileFileState::Missing:
     case ProfileFileState::Empty:
     case ProfileFileState::Profile:
+    case ProfileFileState::Locked: // each read and write judges the file again once it is free
         break;
     case ProfileFileState::NotAProfile:
     case ProfileFileState::Unusable:

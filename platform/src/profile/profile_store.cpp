@@ -2,18 +2,22 @@
 // value in one transaction, and listing every value.
 //
 // Concurrency: the database keeps SQLite's rollback journal. Writers take the write lock at the
-// start of their transaction (BEGIN IMMEDIATE) and wait up to kBusyTimeoutMs for one another, so
-// two processes storing a record at once are serialised; a writer killed mid-transaction leaves a
-// hot journal that the next reader rolls back, so the old value is what remains.
+// start of their transaction (BEGIN IMMEDIATE) and wait for one another, so two processes storing
+// a record at once are serialised; every wait of one profile call for a lock, however many
+// statements it takes, ends at one deadline kProfileLockWaitMs after the call began; a writer
+// killed mid-transaction leaves a hot journal that the next reader rolls back, so the old value is
+// what remains.
 #include "profile_store.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace somnara::platform {
@@ -22,7 +26,8 @@ namespace profile {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
+using Clock = std::chrono::steady_clock;
+constexpr auto kLockRetryPause = std::chrono::milliseconds(5);
 constexpr char kSqliteMagic[16] = "SQLite format 3"; // with its terminating zero: 16 bytes
 
 enum class FileKind { Missing, Empty, Sqlite, Foreign, Unusable };
@@ -51,6 +56,33 @@ bool FolderExists(const std::string& path) {
     return !error && std::filesystem::is_directory(parent, error);
 }
 
+// The deadline of the profile call running on this thread; calls made inside it keep it.
+thread_local int lockBudgetDepth = 0;
+thread_local Clock::time_point lockDeadline;
+
+class LockBudget {
+  public:
+    LockBudget() {
+        if (lockBudgetDepth++ == 0)
+            lockDeadline = Clock::now() + std::chrono::milliseconds(kProfileLockWaitMs);
+    }
+    ~LockBudget() { --lockBudgetDepth; }
+    LockBudget(const LockBudget&) = delete;
+    LockBudget& operator=(const LockBudget&) = delete;
+};
+
+// SQLite's busy handler: retry until the call's deadline, then report the lock.
+int WaitForLock(void*, int) {
+    const Clock::time_point now = Clock::now();
+    if (now >= lockDeadline) return 0;
+    std::this_thread::sleep_for(std::min<Clock::duration>(kLockRetryPause, lockDeadline - now));
+    return 1;
+}
+
+bool IsLockError(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 struct ConnectionCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
@@ -66,7 +98,7 @@ Connection Open(const std::string& path, int flags) {
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     Connection connection(db);
     if (rc != SQLITE_OK) return nullptr;
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, WaitForLock, nullptr);
     return connection;
 }
 
@@ -83,13 +115,31 @@ Statement Prepare(sqlite3* db, const char* sql) {
     return Statement(statement);
 }
 
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
 bool Execute(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// The profile table with the columns we use; other tables may stand beside it.
+// The profile table with the columns we use and (app, key) as its whole primary key; other
+// tables may stand beside it. Without that key a write would add a second row beside the old
+// one and a read could find either, so such a table is no profile.
 bool HasProfileTable(sqlite3* db) {
-    return Prepare(db, "SELECT app, key, value FROM profile LIMIT 0") != nullptr;
+    if (!Prepare(db, "SELECT app, key, value FROM profile LIMIT 0")) return false;
+    Statement columns = Prepare(db, "SELECT name, pk FROM pragma_table_info('profile')");
+    if (!columns) return false;
+    int keyColumns = 0;
+    bool appAndKeyAreKey = true;
+    while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+        const std::string name = ColumnText(columns.get(), 0);
+        const bool inKey = sqlite3_column_int(columns.get(), 1) > 0;
+        keyColumns += inKey ? 1 : 0;
+        if ((name == "app" || name == "key") && !inKey) appAndKeyAreKey = false;
+    }
+    return appAndKeyAreKey && keyColumns == 2;
 }
 
 // -1 when the schema cannot be read (not a database, or locked past the timeout).
@@ -97,11 +147,6 @@ int SchemaEntryCount(sqlite3* db) {
     Statement count = Prepare(db, "SELECT count(*) FROM sqlite_master");
     if (!count || sqlite3_step(count.get()) != SQLITE_ROW) return -1;
     return sqlite3_column_int(count.get(), 0);
-}
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text ? reinterpret_cast<const char*>(text) : "";
 }
 
 bool BindText(sqlite3_stmt* statement, int index, const std::string& text) {
@@ -143,6 +188,7 @@ bool StoreInTransaction(sqlite3* db, const std::string& application, const char*
 
 ReadOutcome ReadValue(const std::string& path, const std::string& application,
                       const std::string& key, std::vector<uint8_t>& value) {
+    const LockBudget budget;
     switch (InspectFile(path)) {
     case FileKind::Missing:
     case FileKind::Empty:
@@ -155,8 +201,10 @@ ReadOutcome ReadValue(const std::string& path, const std::string& application,
     }
     Connection db = OpenForReading(path);
     if (!db) return ReadOutcome::Failed;
+    if (!HasProfileTable(db.get()))
+        return SchemaEntryCount(db.get()) == 0 ? ReadOutcome::NotFound : ReadOutcome::Failed;
     Statement query = Prepare(db.get(), "SELECT value FROM profile WHERE app = ?1 AND key = ?2");
-    if (!query) return HasProfileTable(db.get()) ? ReadOutcome::Failed : ReadOutcome::NotFound;
+    if (!query) return ReadOutcome::Failed;
     if (!BindText(query.get(), 1, application) || !BindText(query.get(), 2, key))
         return ReadOutcome::Failed;
     const int rc = sqlite3_step(query.get());
@@ -170,6 +218,7 @@ ReadOutcome ReadValue(const std::string& path, const std::string& application,
 
 bool WriteValue(const std::string& path, const std::string& application, const char* key,
                 const uint8_t* value, uint32_t length, bool createFolder) {
+    const LockBudget budget;
     const ProfileFileState state = InspectProfileFile(path);
     if (state == ProfileFileState::NotAProfile) return false;
     if (state == ProfileFileState::Unusable && !createFolder) return false;
@@ -194,6 +243,7 @@ bool WriteValue(const std::string& path, const std::string& application, const c
 
 ProfileFileState InspectProfileFile(const std::string& path) {
     using profile::FileKind;
+    const profile::LockBudget budget;
     switch (profile::InspectFile(path)) {
     case FileKind::Missing:
         return profile::FolderExists(path) ? ProfileFileState::Missing : ProfileFileState::Unusable;
@@ -211,11 +261,10 @@ ProfileFileState InspectProfileFile(const std::string& path) {
     if (profile::HasProfileTable(db.get())) return ProfileFileState::Profile;
     const int entries = profile::SchemaEntryCount(db.get());
     if (entries < 0) {
-        // Locked past the timeout says nothing about the file; anything else means it is no
+        // Locked past the wait says nothing about the file; anything else means it is no
         // database we can use.
-        const int rc = sqlite3_errcode(db.get());
-        return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? ProfileFileState::Unusable
-                                                        : ProfileFileState::NotAProfile;
+        return profile::IsLockError(sqlite3_errcode(db.get())) ? ProfileFileState::Locked
+                                                               : ProfileFileState::NotAProfile;
     }
     return entries == 0 ? ProfileFileState::Empty : ProfileFileState::NotAProfile;
 }
@@ -223,6 +272,7 @@ ProfileFileState InspectProfileFile(const std::string& path) {
 bool ReadProfileEntries(const std::string& path, std::vector<ProfileEntry>& entries,
                         std::string& error) {
     entries.clear();
+    const profile::LockBudget budget;
     if (profile::InspectFile(path) == profile::FileKind::Missing) return true; // nothing stored yet
     switch (InspectProfileFile(path)) {
     case ProfileFileState::Missing:
@@ -233,6 +283,9 @@ bool ReadProfileEntries(const std::string& path, std::vector<ProfileEntry>& entr
         return false;
     case ProfileFileState::Unusable:
         error = "cannot be read";
+        return false;
+    case ProfileFileState::Locked:
+        error = "locked by another process";
         return false;
     case ProfileFileState::Profile:
         break;

@@ -1,0 +1,176 @@
+// --profile end to end: a file that cannot serve as a profile is status 2 and a profile another
+// process holds locked is status 1 after a short wait; either way no other profile is touched.
+#include <chrono>
+#include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include "somnara_process.h"
+
+namespace {
+
+using namespace somnara_test;
+using Clock = std::chrono::steady_clock;
+
+constexpr uid_t kNobody = 65534;
+
+// The state of a path as bytes and kind, to prove that nothing was written to it.
+struct Snapshot {
+    fs::file_type type = fs::file_type::none;
+    std::string bytes;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const std::string& path) {
+    std::error_code error;
+    Snapshot snapshot{fs::symlink_status(path, error).type(), ""};
+    if (snapshot.type == fs::file_type::regular) snapshot.bytes = ReadFile(path);
+    return snapshot;
+}
+
+void Sql(const std::string& path, const std::string& sql) {
+    const std::string command = "sqlite3 '" + path + "' \"" + sql + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Runs somnara as an ordinary user: root may write into any folder.
+Outcome RunAsNobody(const HostSandbox& sandbox, const std::vector<std::string>& arguments) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int outFd = open(sandbox.File("out0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = open(sandbox.File("err0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(126);
+        setenv("SOMNARA_USER_PROFILE", sandbox.userProfile().c_str(), 1);
+        const std::string program = SOMNARA_BINARY_DIR "/bin/somnara";
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return sandbox.Finish(child);
+}
+
+TEST(ProfileOption, UnusableProfilesAreStatusTwoAndNothingIsWritten) {
+    HostSandbox sandbox;
+    fs::permissions(sandbox.File(""),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::create_directory(sandbox.File("a-folder"));
+    ASSERT_EQ(mkfifo(sandbox.File("fifo").c_str(), 0600), 0);
+    const bool haveDevice =
+        mknod(sandbox.File("null-device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    WriteFile(sandbox.File("notes.txt"), "shopping list\n\x01\x02 binary tail");
+    Sql(sandbox.File("contacts.db"), "CREATE TABLE contacts (name TEXT)");
+    Sql(sandbox.File("keyless.db"), "CREATE TABLE profile (app TEXT, key TEXT, value BLOB)");
+    fs::create_directory(sandbox.File("read-only"));
+    fs::permissions(sandbox.File("read-only"), fs::perms::owner_read | fs::perms::owner_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+    struct Case {
+        std::string file;
+        const char* reason;
+        bool asOrdinaryUser;
+    };
+    std::vector<Case> cases = {
+        {"a-folder", "folder", false},
+        {"fifo", "regular file", false},
+        {"notes.txt", "not a profile database", false},
+        {"contacts.db", "not a profile database", false},
+        {"keyless.db", "not a profile database", false},
+        {"no/such/folder/p.db", "folder does not exist", false},
+        {"read-only/p.db", "cannot be written", true},
+    };
+    if (haveDevice)
+        cases.push_back({"null-device", "regular file", false});
+    else
+        std::printf("no device node case: mknod is not permitted here\n");
+    for (const Case& c : cases) {
+        const std::string path = sandbox.File(c.file);
+        const Snapshot before = Take(path);
+        const std::vector<std::string> arguments = {"--profile", path, "enabled", "tarsel", "0"};
+        const Outcome outcome =
+            c.asOrdinaryUser ? RunAsNobody(sandbox, arguments) : sandbox.Run(arguments);
+        EXPECT_EQ(outcome.status, 2) << c.file << "\n" << outcome.err;
+        EXPECT_EQ(outcome.out, "") << c.file;
+        const std::vector<std::string> lines = Lines(outcome.err);
+        ASSERT_EQ(lines.size(), 1u) << c.file << "\n" << outcome.err;
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_EQ(Take(path), before) << c.file;
+        EXPECT_FALSE(fs::exists(path + "-journal")) << c.file;
+        EXPECT_FALSE(fs::exists(sandbox.userProfile())) << c.file;
+    }
+    EXPECT_FALSE(fs::exists(sandbox.File("no")));
+    EXPECT_TRUE(fs::is_empty(sandbox.File("read-only")));
+}
+
+// The sqlite3 program holding a profile's exclusive lock until it is released.
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& path) {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execlp("sqlite3", "sqlite3", path.c_str(), nullptr);
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        input_ = toChild[1];
+        const std::string script = "BEGIN EXCLUSIVE;\n.print held\n";
+        if (write(input_, script.data(), script.size()) != static_cast<ssize_t>(script.size()))
+            return;
+        char reply[5] = {};
+        held_ = read(fromChild[0], reply, 4) == 4 && std::string(reply) == "held";
+        close(fromChild[0]);
+    }
+    ~LockHolder() {
+        if (input_ >= 0) close(input_); // sqlite3 ends at the end of its input, lock released
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    bool held() const { return held_; }
+
+  private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    bool held_ = false;
+};
+
+TEST(ProfileOption, ALockedProfileEndsWithStatusOneAfterAShortWait) {
+    HostSandbox sandbox;
+    const std::string profile = sandbox.File("p.db");
+    ASSERT_EQ(sandbox.Run({"--profile", profile, "enabled", "tarsel", "1"}).status, 0);
+    ASSERT_EQ(sandbox.Run({"enabled", "blobs", "1"}).status, 0);
+    // A generous margin over the 2 s wait: loading modules under sanitizers is slow too.
+    const auto bound = std::chrono::seconds(8);
+    for (const bool named : {true, false}) {
+        const std::string locked = named ? profile : sandbox.userProfile();
+        const Snapshot profileBefore = Take(profile), userBefore = Take(sandbox.userProfile());
+        LockHolder holder(locked);
+        ASSERT_TRUE(holder.held());
+        std::vector<std::string> arguments = {"enabled", "tarsel", "0"};
+        if (named) arguments.insert(arguments.begin(), {"--profile", profile});
+        const Clock::time_point start = Clock::now();
+        const Outcome outcome = sandbox.Run(arguments);
+        EXPECT_LT(Clock::now() - start, bound);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        const std::vector<std::string> lines = Lines(outcome.err);
+        ASSERT_EQ(lines.size(), 1u) << outcome.err;
+        EXPECT_NE(lines[0].find(locked), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("locked"), std::string::npos) << lines[0];
+        EXPECT_EQ(Take(profile), profileBefore);
+        EXPECT_EQ(Take(sandbox.userProfile()), userBefore);
+    }
+}
+
+} // namespace
