@@ -117,9 +117,11 @@ bool WithLiveThread(TID id, const std::function<void(pthread_t)>& action) {
 }
 
 unsigned RunningThreads() {
-    std::lock_guard lock(registryMutex);
-    return static_cast<unsigned>(std::count_if(
-        threads.begin(), threads.end(), [](const auto& entry) { return !entry.second->ended; }));
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    return static_cast<unsigned>(
+        std::count_if(registry.threads.begin(), registry.threads.end(),
+                      [](const auto& entry) { return !entry.second->ended; }));
 }
 
 APIRET WaitForThread(TID id, bool wait) {
