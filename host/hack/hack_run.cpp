@@ -81,6 +81,7 @@ int Save(const std::string& program, const HackOptions& options, const std::stri
     OwnerWindow owner(session.anchorBlock);
     Module module(options.module, hostOptions, session.anchorBlock, owner.handle());
 
+    platform::SetFaultAfter(static_cast<ULONG>(options.faultAfter));
     RunLimits limits;
     // In a window it was given the daemon ends the program; in its own window the user does.
     limits.stopOnInput = options.target == DrawTarget::OwnWindow;
@@ -99,8 +100,11 @@ int RunHack(const std::string& programPath, const std::vector<std::string>& argu
     HackOptions options;
     options.module = ModuleFromProgramName(programPath);
     HackOptionTable own(options);
+    // The module's settings table, where there is one, goes after the program's own.
     const std::vector<OptionTable> tables{own.specs()};
-    ParseOptions(arguments, tables);
+    std::vector<OptionTable> parsed = tables;
+    parsed.push_back(own.testSpecs());
+    ParseOptions(arguments, parsed);
     own.Finish();
     if (options.help) {
         std::fputs(Usage(program, tables).c_str(), stdout);
