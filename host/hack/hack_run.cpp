@@ -20,6 +20,7 @@
 #include "process_setup.h"
 #include "saving_session.h"
 #include "somnara/display.h"
+#include "somnara/kernel.h"
 #include "somnara/profile.h"
 #include "somnara/video.h"
 #include "stop_signals.h"
@@ -123,6 +124,9 @@ int Save(const std::string& program, const HackOptions& options, const std::stri
     const std::unique_ptr<OwnWindow> own = ChooseDesktop(program, options);
     if (options.seed) platform::SetSeed(static_cast<time_t>(*options.seed));
     ApplyFrameRateOptions(options);
+    // Run unprivileged, as daemons run their savers, the render thread stays at idle time: the
+    // normal case, and nothing to show over the screen.
+    platform::ReportDeniedPriorities(false);
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     Module module(options.module, hostOptions, session.anchorBlock, owner.handle());
