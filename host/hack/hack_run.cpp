@@ -53,8 +53,8 @@ std::string KeepSettingsInMemory(const std::string& program, const HackOptions& 
         Absolute(options.profilePath.empty() ? platform::UserProfilePath() : options.profilePath);
     std::string problem;
     if (!platform::KeepProfileInMemory(profile, profile, problem))
-        std::fprintf(stderr, "%s: the profile %s; using the default settings\n", program.c_str(),
-                     problem.c_str());
+        std::fprintf(stderr, "%s: the profile %s %s; using the default settings\n", program.c_str(),
+                     Quoted(profile).c_str(), problem.c_str());
     return profile;
 }
 
@@ -64,7 +64,7 @@ unsigned long WindowFromEnvironment() {
     if (named == nullptr || named[0] == '\0') return 0;
     const std::optional<unsigned long> id = ParseWindowId(named);
     if (!id)
-        throw HostError(2, std::string("XSCREENSAVER_WINDOW=") + named +
+        throw HostError(2, "XSCREENSAVER_WINDOW " + Quoted(named) +
                                ": expected an X window id in hex (0x...) or decimal");
     return *id;
 }
