@@ -20,6 +20,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "memory_profile.h"
+
 namespace somnara::platform {
 
 namespace profile {
@@ -188,6 +190,7 @@ bool StoreInTransaction(sqlite3* db, const std::string& application, const char*
 
 ReadOutcome ReadValue(const std::string& path, const std::string& application,
                       const std::string& key, std::vector<uint8_t>& value) {
+    if (const auto kept = ReadMemoryValue(path, application, key, value)) return *kept;
     const LockBudget budget;
     switch (InspectFile(path)) {
     case FileKind::Missing:
@@ -218,6 +221,7 @@ ReadOutcome ReadValue(const std::string& path, const std::string& application,
 
 bool WriteValue(const std::string& path, const std::string& application, const char* key,
                 const uint8_t* value, uint32_t length, bool createFolder) {
+    if (WriteMemoryValue(path, application, key, value, length)) return true;
     const LockBudget budget;
     const ProfileFileState state = InspectProfileFile(path);
     if (state == ProfileFileState::NotAProfile) return false;
@@ -243,6 +247,7 @@ bool WriteValue(const std::string& path, const std::string& application, const c
 
 ProfileFileState InspectProfileFile(const std::string& path) {
     using profile::FileKind;
+    if (profile::IsMemoryProfile(path)) return ProfileFileState::Profile;
     const profile::LockBudget budget;
     switch (profile::InspectFile(path)) {
     case FileKind::Missing:
