@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-packages.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The options of tools/test.sh's first pass, so that the two share build/ without rebuilding.
+cmake -S "$root" -B "$root/build" -G Ninja -DSOMNARA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
 exec "$root/build/bin/somnara" demo "$@"

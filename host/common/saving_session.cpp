@@ -150,7 +150,8 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
                 break;
             }
         }
-        if (limits.stopOnInput && platform::UserInputSeen()) {
+        if ((limits.stopOnInput && platform::UserInputSeen()) ||
+            (limits.stopOnMessage && limits.stopOnMessage(message))) {
             result.end = RunEnd::UserInput;
             running = false;
             continue;

@@ -41,7 +41,9 @@ enum class RunEnd {
 struct RunLimits {
     std::optional<std::chrono::milliseconds> duration;     // none: until input or a stop
     std::optional<std::chrono::milliseconds> stallTimeout; // stop when no frame came for so long
-    bool stopOnInput = true;
+    bool stopOnInput = true; // any key, button or mouse move ends the run
+    // Sees every message before it is dispatched; true ends the run as the user's input.
+    std::function<bool(const QMSG&)> stopOnMessage;
     std::function<void()> beforeStop; // called just before the stop request (screenshots)
     std::function<uint64_t()> frames; // frames shown so far
 };

@@ -1,14 +1,14 @@
-// `somnara demo`: every module in turn. On a display each one saves for a few seconds (a key, a
-// mouse button or a mouse move ends the demo); without one each is recorded as a short animated
-// GIF in ./demo/. Each module's frame rate is printed.
-#include <algorithm>
+// `somnara demo`: every module but the stub in turn. On a display each one saves for a few
+// seconds, and keys move back and forth (the mouse ends nothing); without one each is recorded
+// as a short animated GIF in ./demo/. Each module's line and frame rate are printed.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "command_registry.h"
 #include "desktop_setup.h"
 #include "host_session.h"
+#include "module_rotation.h"
 #include "recording_session.h"
 #include "seconds_option.h"
 #include "somnara/display.h"
@@ -21,50 +21,79 @@ namespace {
 namespace fs = std::filesystem;
 
 struct DemoArguments {
-    double seconds = 6;    // on screen, per module
+    double seconds = 10;   // on screen, per module; 0: until a key moves on
     long long frames = 90; // off screen, per module
     std::string out = "demo";
 } arguments;
 
-std::vector<std::string> ModuleFiles(const std::string& folder) {
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error)
-        throw HostError(2, folder + ": cannot read the module folder (" + error.message() + ")");
-    std::vector<std::string> files;
-    for (const fs::directory_entry& entry : entries)
-        if (entry.path().extension() == ".so" && entry.is_regular_file(error))
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    if (files.empty()) throw HostError(2, folder + ": there are no modules in the module folder");
-    return files;
+// The demo's keys on screen. A letter matches in either case.
+struct DemoKey {
+    const char* name;
+    USHORT virtualKey; // 0: the character decides
+    char character;
+    Step step;
+};
+constexpr DemoKey kDemoKeys[] = {
+    {"Right", VK_RIGHT, 0, Step::Next}, {"Space", VK_SPACE, 0, Step::Next},
+    {"n", 0, 'n', Step::Next},          {"Left", VK_LEFT, 0, Step::Previous},
+    {"p", 0, 'p', Step::Previous},      {"Escape", VK_ESC, 0, Step::End},
+    {"q", 0, 'q', Step::End},
+};
+
+std::optional<Step> DemoStepOf(const QMSG& message) {
+    if (message.msg == WM_CLOSE) return Step::End; // the window manager's close button
+    const std::optional<KeyPress> key = KeyPressOf(message);
+    if (!key) return std::nullopt;
+    for (const DemoKey& k : kDemoKeys)
+        if (k.virtualKey ? key->virtualKey == k.virtualKey
+                         : std::tolower(key->character) == k.character)
+            return k.step;
+    return std::nullopt;
 }
 
-void PrintRate(const Module& module, const RunResult& result, const char* what) {
-    std::printf("%-10s %6.1f fps  (%llu frames in %.2f s%s)\n", module.name().c_str(),
+// "Right, Space or n: next; ..." from the table.
+std::string KeysHelp() {
+    std::string help;
+    for (Step step : {Step::Next, Step::Previous, Step::End}) {
+        std::string names;
+        for (const DemoKey& k : kDemoKeys)
+            if (k.step == step) names += (names.empty() ? "" : ", ") + std::string(k.name);
+        const char* what = step == Step::Next ? "next" : step == Step::Previous ? "back" : "end";
+        help += (help.empty() ? "" : "; ") + names + ": " + what;
+    }
+    return help;
+}
+
+// Right past the last module ends the demo; Left at the first shows the first again, as a slide
+// show stays on its first slide.
+void ShowOnScreen(std::vector<std::unique_ptr<Module>>& modules, const OwnerWindow& owner) {
+    for (size_t shown = 0; shown < modules.size();) {
+        const Turn turn{shown + 1, modules.size(), arguments.seconds};
+        const Step step = TakeTurn(*modules[shown], owner, turn, DemoStepOf);
+        if (StopSignalReceived()) return;
+        switch (step) {
+        case Step::Next:
+            ++shown;
+            break;
+        case Step::Previous:
+            if (shown > 0) --shown;
+            break;
+        case Step::End:
+            return;
+        }
+    }
+}
+
+void PrintRate(const Module& module, const RunResult& result, const std::string& file) {
+    std::printf("%-10s %6.1f fps  (%llu frames in %.2f s, %s)\n", module.name().c_str(),
                 result.FramesPerSecond(), static_cast<unsigned long long>(result.frames),
-                result.seconds, what);
+                result.seconds, file.c_str());
     std::fflush(stdout);
 }
 
-// Returns false when the user asked the demo to end.
-bool ShowOnScreen(Module& module, const OwnerWindow& owner) {
-    std::atomic<uint64_t> frames{0}; // relaxed: a count read after the stop
-    platform::SetFrameRecorder([&frames](const platform::RecordedFrame&) {
-        frames.fetch_add(1, std::memory_order_relaxed);
-    });
-    RunLimits limits;
-    limits.duration = std::chrono::milliseconds(static_cast<long long>(arguments.seconds * 1000));
-    limits.frames = [&frames] { return frames.load(std::memory_order_relaxed); };
-    const RunResult result = RunSaving(module, owner, 0, limits);
-    platform::SetFrameRecorder({});
-    PrintRate(module, result, "");
-    if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput)
-        std::fprintf(stderr, "somnara: demo: %s: %s\n", module.name().c_str(), DescribeEnd(result));
-    return result.end != RunEnd::UserInput && !StopSignalReceived();
-}
-
-void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& folder) {
+void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& folder,
+                     const Turn& turn) {
+    AnnounceTurn(module, turn);
     const fs::path target = folder / module.name();
     std::error_code error;
     fs::create_directories(target, error);
@@ -76,7 +105,7 @@ void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& f
     const RecordingOutcome outcome = RecordFrames(module, owner, request);
     if (!outcome.written) throw HostError(1, "demo: " + outcome.error);
     if (outcome.run.frames == 0) {
-        // The stub shows nothing; an empty animation would only puzzle.
+        // A module that shows nothing; an empty animation would only puzzle.
         fs::remove_all(target, error);
         std::printf("%-10s shows no frames, nothing recorded\n", module.name().c_str());
         std::fflush(stdout);
@@ -86,53 +115,47 @@ void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& f
     const fs::path gif = folder / (module.name() + ".gif");
     fs::rename(target / "frames.gif", gif, error);
     fs::remove_all(target, error);
-    PrintRate(module, outcome.run, (", " + gif.string()).c_str());
+    PrintRate(module, outcome.run, gif.string());
     if (outcome.run.end == RunEnd::Crash)
         std::fprintf(stderr, "somnara: demo: %s: %s\n", module.name().c_str(),
                      DescribeEnd(outcome.run));
 }
 
 void RunDemo(const HostOptions& options) {
-    if (arguments.seconds <= 0) throw HostError(2, "demo: --seconds must be more than 0");
+    if (arguments.seconds < 0)
+        throw HostError(2, "demo: --each must not be negative (0: until a key moves on)");
     if (arguments.frames < 1 || arguments.frames > 100000)
         throw HostError(2, "demo: --frames " + std::to_string(arguments.frames) +
                                ": expected 1 to 100000");
-    const std::vector<std::string> files = ModuleFiles(options.modulesDir);
     ConfigureDesktop(options, kDefaultDepth);
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     const bool onScreen = !platform::DisplayIsOffscreen();
     const fs::path folder(arguments.out);
-    if (!onScreen) {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (!fs::is_directory(folder, error))
-            throw HostError(2, "demo: --out " + folder.string() + ": the folder cannot be made");
-        std::printf("no display: recording %lld frames of each module into %s/\n", arguments.frames,
-                    folder.string().c_str());
+    std::vector<std::unique_ptr<Module>> modules =
+        ModulesByTitle(options, session.anchorBlock, owner);
+    if (onScreen) {
+        ShowOnScreen(modules, owner);
+        return;
     }
-    // In the order `list` shows them: by title, so the stub comes last.
-    std::vector<std::unique_ptr<Module>> modules;
-    for (const std::string& file : files)
-        modules.push_back(
-            std::make_unique<Module>(file, options, session.anchorBlock, owner.handle()));
-    std::stable_sort(modules.begin(), modules.end(),
-                     [](const auto& a, const auto& b) { return a->Title() < b->Title(); });
-    for (const auto& module : modules) {
-        if (onScreen) {
-            if (!ShowOnScreen(*module, owner)) break;
-        } else {
-            RecordOffScreen(*module, owner, folder);
-            if (StopSignalReceived()) break;
-        }
-    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        throw HostError(2, "demo: --out " + folder.string() + ": the folder cannot be made");
+    std::printf("no display: recording %lld frames of each module into %s/\n", arguments.frames,
+                folder.string().c_str());
+    for (size_t i = 0; i < modules.size() && !StopSignalReceived(); ++i)
+        RecordOffScreen(*modules[i], owner, folder, Turn{i + 1, modules.size(), 0});
 }
 
 void AddDemo(CLI::App& app, HostOptions& options) {
-    auto* command = app.add_subcommand(
-        "demo", "every module in turn: on screen when there is a display, else as recordings in "
-                "./demo/");
-    command->add_option("--seconds", arguments.seconds, "on screen: seconds per module (default 6)")
+    static const std::string description =
+        "every module in turn: on screen when there is a display (" + KeysHelp() +
+        "), else as recordings in ./demo/";
+    auto* command = app.add_subcommand("demo", description);
+    command
+        ->add_option("--each,--seconds", arguments.seconds,
+                     "on screen: seconds per module (default 10; 0: until a key)")
         ->type_name("S")
         ->check(SecondsRange());
     command

@@ -72,6 +72,7 @@ int Run(int argc, char** argv) {
     app.add_flag("--headless", options.headless, "use the off-screen desktop even with a display");
     app.add_option("--screen", screen, "size of the off-screen desktop (default 1024x768)")
         ->type_name("WxH");
+    app.set_version_flag("--version", "somnara " SOMNARA_VERSION, "print the version and exit");
     app.require_subcommand(1);
     for (AddCommand add : RegisteredCommands())
         add(app, options);
@@ -94,7 +95,7 @@ int Run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error); // --help
+        if (error.get_exit_code() == 0) return app.exit(error); // --help, --version
         // A word that is no command leaves the parser asking for a command; name the word.
         const std::vector<std::string> left = app.remaining();
         if (app.get_subcommands().empty() && !left.empty())

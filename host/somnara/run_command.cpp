@@ -1,5 +1,6 @@
 // `somnara run MODULE`: saves on the desktop until a key, a mouse button or a mouse move (or the
-// given seconds), optionally takes a screenshot just before the stop, and prints frames and fps.
+// given seconds), optionally with the frame rate in a corner and a smooth upscale, optionally
+// takes a screenshot just before the stop, and prints frames and fps.
 #include <cstdio>
 #include <string>
 
@@ -20,6 +21,8 @@ struct RunArguments {
     double seconds = 0; // 0: until the user's input
     int priority = 0;
     std::string screenshot;
+    bool showRate = false; // --fps: the frame rate in a corner
+    bool smooth = false;   // --smooth: interpolated instead of whole-pixel blocks
     ULONG faultAfter = 0;
     int depth = kDefaultDepth;
 } arguments;
@@ -37,6 +40,8 @@ void RunModule(const HostOptions& options) {
         frames.fetch_add(1, std::memory_order_relaxed);
     });
     platform::SetFaultAfter(arguments.faultAfter);
+    platform::SetFrameRateOverlay(arguments.showRate);
+    platform::SetSmoothUpscale(arguments.smooth);
 
     RunLimits limits;
     if (arguments.seconds > 0)
@@ -52,6 +57,7 @@ void RunModule(const HostOptions& options) {
     const RunResult result = RunSaving(module, owner, arguments.priority, limits);
     platform::SetFrameRecorder({});
     platform::SetFaultAfter(0);
+    platform::SetFrameRateOverlay(false);
 
     std::printf("%s: %llu frames in %.2f s, %.1f fps; stopped in %.1f ms\n", module.name().c_str(),
                 static_cast<unsigned long long>(result.frames), result.seconds,
@@ -77,6 +83,9 @@ void AddRun(CLI::App& app, HostOptions& options) {
         ->add_option("--screenshot", arguments.screenshot,
                      "write the desktop as shown just before the stop")
         ->type_name("FILE.png");
+    command->add_flag("--fps", arguments.showRate, "show frames per second in a corner");
+    command->add_flag("--smooth", arguments.smooth,
+                      "smooth the picture when it is enlarged (default: exact pixel blocks)");
     AddFaultAndDepthOptions(*command, arguments.faultAfter, arguments.depth);
     command->callback([&options] { RunModule(options); });
 }

@@ -23,7 +23,7 @@ TEST(HostInputBounds, BadValuesGetStatusTwoAndOneLineNamingThem) {
     for (const char* seconds : {"inf", "-inf", "nan", "1e300", "1000001", "-1", "ten", ""}) {
         cases.push_back(
             {{"--headless", "run", "blobs", "--seconds", seconds}, {"--seconds", "0 to 1000000"}});
-        cases.push_back({{"demo", "--seconds", seconds}, {"--seconds", "0 to 1000000"}});
+        cases.push_back({{"demo", "--each", seconds}, {"--each", "0 to 1000000"}});
     }
     for (const char* frames : {"0", "1000001", "4294967295", "-1"})
         cases.push_back({{"record", "blobs", "--frames", frames, "--out", out},

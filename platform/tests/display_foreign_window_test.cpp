@@ -163,7 +163,7 @@ class ForeignWindow : public testing::Test {
         return !LostReasons().empty();
     }
 
-    somnara_test::XvfbServer server_;
+    somnara_test::XvfbServer server_{"640x480x24"};
     bool serverAlive_ = true;
     Display* x_ = nullptr;
     Window window_ = 0;

@@ -1,7 +1,7 @@
-// DiveBlitImage of a 960x540 image to a 1920x1080 32-bit window, beside a memcpy of the 8.3 MB
-// destination, in one run. Each frame goes to memory that is not in the cache, as a window
-// surface is: the destinations rotate through more memory than the caches hold. Prints the time
-// per frame of both and their ratio.
+// DiveBlitImage of a 960x540 image to a 1920x1080 32-bit window, exact (pixel doubling) and with
+// the smooth upscale, beside a memcpy of the 8.3 MB destination, in one run. Each frame goes to
+// memory that is not in the cache, as a window surface is: the destinations rotate through more
+// memory than the caches hold. Prints the time per frame of both and their ratio.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,13 +85,21 @@ int main() {
 
     // The two are timed in runs of their own: interleaved, each would pay for the other's
     // write-backs.
-    std::vector<double> blitTimes, copyTimes;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        const auto start = Clock::now();
-        DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN);
-        blitTimes.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
+    auto timeBlits = [&] {
+        std::vector<double> times;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const auto start = Clock::now();
+            DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        return times;
+    };
+    std::vector<double> copyTimes;
+    const std::vector<double> blitTimes = timeBlits();
+    somnara::platform::SetSmoothUpscale(true);
+    const std::vector<double> smoothTimes = timeBlits();
+    somnara::platform::SetSmoothUpscale(false);
     for (int frame = 0; frame < kFrames; ++frame) {
         uint32_t* destination = surfaces.Next();
         const auto start = Clock::now();
@@ -109,6 +117,8 @@ int main() {
     std::printf(
         "DiveBlitImage %ux%u LUT8 -> %dx%d XRGB: median %.3f ms, best %.3f ms (%d frames)\n",
         kImageWidth, kImageHeight, kWindowWidth, kWindowHeight, blit, bestBlit, kFrames);
+    std::printf("  the same, smooth upscale:                median %.3f ms, best %.3f ms\n",
+                Median(smoothTimes), Best(smoothTimes));
     std::printf("memcpy of the %.1f MB destination:       median %.3f ms, best %.3f ms\n",
                 double(bytes) / 1e6, copy, bestCopy);
     std::printf("ratio blit / copy:                         median %.2f, best %.2f\n", blit / copy,

@@ -244,8 +244,10 @@ std::vector<BlitCase> BlitCases() {
     };
 }
 
-// Every case blitted both ways; the number of pixels that differ from the reference.
-size_t PixelsDifferingFromReference() {
+// Every case blitted both ways; the number of pixels that differ from the reference. With smooth
+// set, the smooth upscale against its bilinear form.
+size_t PixelsDifferingFromReference(bool smooth = false) {
+    somnara::platform::SetSmoothUpscale(smooth);
     size_t differing = 0;
     unsigned salt = 0;
     for (const BlitCase& c : BlitCases()) {
@@ -272,7 +274,8 @@ size_t PixelsDifferingFromReference() {
                 ScopedTarget target(&fast);
                 DiveBlitImage(dive.instance, dive.buffer, DIVE_BUFFER_SCREEN);
             }
-            ReferenceBlit(image, c.imageWidth, setup, palette, reference);
+            ReferenceBlit(image, c.imageWidth, setup, palette, reference,
+                          smooth ? SmoothSample : NearestSample);
             size_t here = 0;
             for (size_t i = 0; i < fast.pixels.size(); ++i)
                 here += fast.pixels[i] != reference.pixels[i];
@@ -282,11 +285,57 @@ size_t PixelsDifferingFromReference() {
             differing += here;
         }
     }
+    somnara::platform::SetSmoothUpscale(false);
     return differing;
 }
 
 TEST(DiveBlit, FastPathMatchesTheStraightforwardBlit) {
     EXPECT_EQ(PixelsDifferingFromReference(), 0u);
+}
+
+TEST(DiveBlit, SmoothUpscaleMatchesItsBilinearForm) {
+    EXPECT_EQ(PixelsDifferingFromReference(true), 0u);
+}
+
+TEST(DiveBlit, SmoothUpscaleMixesNeighbours) {
+    // 2x1 image, black and white, to 4x1: the samples fall at 1/4 and 3/4 between the centres,
+    // so the middle two pixels are a quarter and three quarters white; the ends stay pure.
+    DiveImage dive(2, 1);
+    std::vector<RGB2> palette(256, RGB2{0, 0, 0, 0});
+    palette[1] = {0xFF, 0xFF, 0xFF, 0};
+    dive.SetPalette(palette);
+    dive.Put({0, 1});
+    std::vector<RECTL> rects{{0, 0, 4, 1}};
+    SETUP_BLITTER setup = Blitter(2, 1, 4, 1, rects);
+    DiveSetupBlitter(dive.instance, &setup);
+    FakeSurface wide(4, 1);
+    {
+        ScopedTarget target(&wide);
+        somnara::platform::SetSmoothUpscale(true);
+        DiveBlitImage(dive.instance, dive.buffer, DIVE_BUFFER_SCREEN);
+        somnara::platform::SetSmoothUpscale(false);
+    }
+    EXPECT_EQ(wide.At(0, 0), 0x000000u);
+    EXPECT_EQ(wide.At(1, 0), 0x404040u); // 255 * 64 / 256, rounded
+    EXPECT_EQ(wide.At(2, 0), 0xBFBFBFu);
+    EXPECT_EQ(wide.At(3, 0), 0xFFFFFFu);
+}
+
+TEST(DiveBlit, SmoothUpscaleAtTheSameSizeIsThePlainBlit) {
+    DiveImage dive(13, 7);
+    dive.SetPalette(DistinctPalette());
+    dive.Put(PatternImage(13, 7));
+    std::vector<RECTL> rects{{0, 0, 13, 7}};
+    SETUP_BLITTER setup = Blitter(13, 7, 13, 7, rects);
+    DiveSetupBlitter(dive.instance, &setup);
+    FakeSurface plain(13, 7), smooth(13, 7);
+    for (FakeSurface* surface : {&plain, &smooth}) {
+        ScopedTarget target(surface);
+        somnara::platform::SetSmoothUpscale(surface == &smooth);
+        DiveBlitImage(dive.instance, dive.buffer, DIVE_BUFFER_SCREEN);
+    }
+    somnara::platform::SetSmoothUpscale(false);
+    EXPECT_EQ(plain.pixels, smooth.pixels);
 }
 
 TEST(DiveBlitDeathTest, SixteenBytePathMatchesTooWhereWiderStoresExist) {

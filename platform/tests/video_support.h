@@ -1,5 +1,6 @@
 // Helpers for the video tests: a surface standing in for a window, an open instance with one image
-// buffer, and the straightforward nearest-neighbour blit that the fast one must match.
+// buffer, and the straightforward blits (nearest pixel, and the smooth upscale's bilinear form)
+// that the fast ones must match.
 #pragma once
 
 #include <algorithm>
@@ -114,10 +115,59 @@ inline SETUP_BLITTER Blitter(ULONG srcWidth, ULONG srcHeight, ULONG dstWidth, UL
     return setup;
 }
 
+// The colour destination pixel (dx, dy) of the blitter's area shows, dy counted from the top of
+// the area: nearest pixel, and the bilinear form of the smooth upscale.
+using Sampler = uint32_t (*)(const std::vector<BYTE>& image, ULONG imageWidth,
+                             const SETUP_BLITTER& s, const std::vector<RGB2>& palette, uint64_t dx,
+                             uint64_t dy);
+
+inline uint32_t NearestSample(const std::vector<BYTE>& image, ULONG imageWidth,
+                              const SETUP_BLITTER& s, const std::vector<RGB2>& palette, uint64_t dx,
+                              uint64_t dy) {
+    const uint64_t sx = s.ulSrcPosX + dx * s.ulSrcWidth / s.ulDstWidth;
+    uint64_t row = dy * s.ulSrcHeight / s.ulDstHeight;
+    if (s.fInvert) row = s.ulSrcHeight - 1 - row;
+    const uint64_t sy = s.ulSrcPosY + row;
+    return Xrgb(palette[image[sy * imageWidth + sx]]);
+}
+
+// Position (d + 1/2) * source / destination - 1/2 in 1/256 pixel, clamped to the source.
+inline int64_t SmoothPosition(uint64_t d, uint64_t source, uint64_t destination) {
+    const int64_t p = int64_t((2 * d + 1) * source * 128 / destination) - 128;
+    return std::clamp<int64_t>(p, 0, int64_t(source - 1) * 256);
+}
+
+inline uint32_t SmoothSample(const std::vector<BYTE>& image, ULONG imageWidth,
+                             const SETUP_BLITTER& s, const std::vector<RGB2>& palette, uint64_t dx,
+                             uint64_t dy) {
+    const int64_t px = SmoothPosition(dx, s.ulSrcWidth, s.ulDstWidth);
+    const int64_t py = SmoothPosition(dy, s.ulSrcHeight, s.ulDstHeight);
+    const int64_t fx = px % 256, fy = py % 256;
+    const int64_t x0 = px / 256, x1 = std::min<int64_t>(x0 + 1, s.ulSrcWidth - 1);
+    int64_t y0 = py / 256, y1 = std::min<int64_t>(y0 + 1, s.ulSrcHeight - 1);
+    if (s.fInvert) {
+        y0 = s.ulSrcHeight - 1 - y0;
+        y1 = s.ulSrcHeight - 1 - y1;
+    }
+    auto at = [&](int64_t x, int64_t y) {
+        return Xrgb(palette[image[(s.ulSrcPosY + y) * imageWidth + s.ulSrcPosX + x]]);
+    };
+    const uint32_t a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
+    uint32_t pixel = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        auto channel = [&](uint32_t v) { return int64_t(v >> shift & 255); };
+        const int64_t top = channel(a) * (256 - fx) + channel(b) * fx;
+        const int64_t bottom = channel(c) * (256 - fx) + channel(d) * fx;
+        pixel |= uint32_t((top * (256 - fy) + bottom * fy + 32768) >> 16) << shift;
+    }
+    return pixel;
+}
+
 // The straightforward blit, pixel by pixel, into the surface (window coordinates, origin bottom
 // left; image line 0 at the top).
 inline void ReferenceBlit(const std::vector<BYTE>& image, ULONG imageWidth, const SETUP_BLITTER& s,
-                          const std::vector<RGB2>& palette, FakeSurface& surface) {
+                          const std::vector<RGB2>& palette, FakeSurface& surface,
+                          Sampler sample = NearestSample) {
     const ULONG rectCount = std::min<ULONG>(s.ulNumDstRects, 50);
     for (LONG y = 0; y < surface.height; ++y) {
         for (LONG x = 0; x < surface.width; ++x) {
@@ -133,12 +183,8 @@ inline void ReferenceBlit(const std::vector<BYTE>& image, ULONG imageWidth, cons
             if (!visible) continue;
             const uint64_t dx = uint64_t(wx - s.lDstPosX);
             const uint64_t dy = uint64_t(s.lDstPosY + LONG(s.ulDstHeight) - 1 - wy);
-            const uint64_t sx = s.ulSrcPosX + dx * s.ulSrcWidth / s.ulDstWidth;
-            uint64_t row = dy * s.ulSrcHeight / s.ulDstHeight;
-            if (s.fInvert) row = s.ulSrcHeight - 1 - row;
-            const uint64_t sy = s.ulSrcPosY + row;
             surface.pixels[size_t(y) * surface.pitch + x] =
-                Xrgb(palette[image[sy * imageWidth + sx]]);
+                sample(image, imageWidth, s, palette, dx, dy);
         }
     }
 }

@@ -118,6 +118,20 @@ class SOMNARA_VIDEO_API BlitTarget {
 };
 SOMNARA_VIDEO_API void SetBlitTarget(BlitTarget* target);
 
+// ---- How the picture is shown on screen ----
+
+// Off by default: each image pixel becomes an exact block of screen pixels (nearest pixel). On:
+// the image is interpolated bilinearly, softer on large screens for low-resolution images. Only
+// what is shown changes; recorded frames are the image buffer either way.
+SOMNARA_VIDEO_API void SetSmoothUpscale(bool smooth);
+
+// Text over the picture on screen, drawn onto the window's pixels after every blit and never
+// into the image buffer, so recordings never hold it. The frame rate (blits per second, updated
+// twice a second) in the top-left corner while shown; a caption in the bottom-left corner for the
+// given time (0 or an empty text takes it away).
+SOMNARA_VIDEO_API void SetFrameRateOverlay(bool shown);
+SOMNARA_VIDEO_API void ShowOverlayText(const std::string& text, unsigned milliseconds);
+
 // ---- Proving the crash path ----
 
 // From the accessNumber-th DiveBeginImageBufferAccess after this call on (1 = the next one), the

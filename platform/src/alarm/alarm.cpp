@@ -1,4 +1,4 @@
-// The system's alarms: a line on standard error, and a short tone where there is audio.
+// The system's alarms: a short tone where there is audio, else a line on standard error.
 #include <cstdio>
 
 #include "kernel/tone.h"
@@ -28,7 +28,7 @@ AlarmSound SoundOf(ULONG style) {
 
 SOM_API BOOL APIENTRY WinAlarm(HWND, ULONG style) {
     const AlarmSound sound = SoundOf(style);
-    std::fprintf(stderr, "alarm %s\n", sound.name);
-    somnara::platform::PlayTone(sound.frequency, sound.milliseconds);
+    if (!somnara::platform::PlayTone(sound.frequency, sound.milliseconds))
+        std::fprintf(stderr, "alarm %s\n", sound.name);
     return TRUE;
 }

@@ -1,14 +1,18 @@
 // PlayTone on SDL audio: a square wave queued on an audio device opened on first use. The caller
 // waits while the tone sounds, as a beep of the old platform did, and no longer; without audio it
-// returns at once.
+// returns at once. SDL's audio is started on the display thread, the one owner of SDL's video,
+// after the display is up: SDL's initialisation is not safe from two threads at once.
 #include "kernel/tone.h"
 
 #include <dlfcn.h>
 #include <SDL.h>
 
+#include <cstring>
 #include <mutex>
 #include <vector>
 
+#include "display/desktop.h"
+#include "display/display_thread.h"
 #include "kernel/sleep_until.h"
 
 namespace somnara::platform {
@@ -36,16 +40,35 @@ void SilenceAlsa() {
     if (setHandler) setHandler(IgnoreAlsaError);
 }
 
-SDL_AudioDeviceID OpenDevice() {
+// Drivers that take the samples and make no sound.
+bool Silent(const char* driver) {
+    return driver == nullptr || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "disk") == 0;
+}
+
+// On the display thread.
+SDL_AudioDeviceID OpenDeviceHere() {
     SilenceAlsa();
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
-    SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = 1024;
-    SDL_AudioSpec obtained{};
-    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioDeviceID opened = 0;
+    if (!Silent(SDL_GetCurrentAudioDriver())) {
+        SDL_AudioSpec wanted{};
+        wanted.freq = kSampleRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = 1024;
+        SDL_AudioSpec obtained{};
+        opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    }
+    if (opened == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return opened;
+}
+
+SDL_AudioDeviceID OpenDevice() {
+    if (display::IsOffscreen()) return 0; // a headless run makes no sound
+    SDL_AudioDeviceID opened = 0;
+    display::RunOnDisplayThread([&opened] { opened = OpenDeviceHere(); });
+    return opened;
 }
 
 std::vector<Sint16> SquareWave(ULONG frequency, ULONG milliseconds) {
@@ -60,22 +83,23 @@ std::vector<Sint16> SquareWave(ULONG frequency, ULONG milliseconds) {
 
 } // namespace
 
-void PlayTone(ULONG frequency, ULONG milliseconds) {
-    if (milliseconds == 0) return;
+bool PlayTone(ULONG frequency, ULONG milliseconds) {
     if (milliseconds > kLongestTone) milliseconds = kLongestTone;
     std::lock_guard lock(toneMutex);
     if (!triedToOpen) {
         triedToOpen = true;
         device = OpenDevice();
     }
-    if (device == 0) return;
+    if (device == 0) return false;
+    if (milliseconds == 0) return true; // nothing to sound, and nothing to say
     const std::vector<Sint16> samples = SquareWave(frequency, milliseconds);
     SDL_ClearQueuedAudio(device);
     if (SDL_QueueAudio(device, samples.data(),
                        static_cast<Uint32>(samples.size() * sizeof(Sint16))) != 0)
-        return;
+        return false;
     SDL_PauseAudioDevice(device, 0);
     kernel::SleepMilliseconds(milliseconds);
+    return true;
 }
 
 } // namespace somnara::platform

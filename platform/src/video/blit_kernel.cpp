@@ -21,11 +21,7 @@ namespace somnara::platform::video {
 
 namespace {
 
-// A visible rectangle clipped to the destination and the surface, in surface coordinates
-// (row 0 at the top); right and bottom are exclusive.
-struct Span {
-    int64_t left, right, top, bottom;
-};
+using Span = BlitSpan;
 
 enum class HorizontalScale { Same, Double, Other };
 
@@ -323,18 +319,23 @@ void BuildBlitPalette(const RGB2* entries, BlitPalette& palette) {
     }
 }
 
-void BlitScaled(const BlitSource& source, const BlitGeometry& geometry, const BlitPalette& palette,
-                const BlitSurface& surface) {
-    if (!source.pixels || !surface.pixels || surface.width <= 0 || surface.height <= 0) return;
-    BlitGeometry g = geometry;
+ULONG PrepareBlit(const BlitSource& source, const BlitGeometry& geometry,
+                  const BlitSurface& surface, BlitGeometry& g, BlitSpan* spans) {
+    if (!source.pixels || !surface.pixels || surface.width <= 0 || surface.height <= 0) return 0;
+    g = geometry;
     // A blitter asking for more of the image than there is scales the part that exists.
-    if (g.srcX >= source.width || g.srcY >= source.height) return;
+    if (g.srcX >= source.width || g.srcY >= source.height) return 0;
     g.srcWidth = std::min(g.srcWidth, source.width - g.srcX);
     g.srcHeight = std::min(g.srcHeight, source.height - g.srcY);
-    if (g.srcWidth == 0 || g.srcHeight == 0 || g.dstWidth == 0 || g.dstHeight == 0) return;
+    if (g.srcWidth == 0 || g.srcHeight == 0 || g.dstWidth == 0 || g.dstHeight == 0) return 0;
+    return ClipRects(g, surface, spans);
+}
 
+void BlitScaled(const BlitSource& source, const BlitGeometry& geometry, const BlitPalette& palette,
+                const BlitSurface& surface) {
+    BlitGeometry g;
     Span spans[kMaxVisibleRects];
-    const ULONG spanCount = ClipRects(g, surface, spans);
+    const ULONG spanCount = PrepareBlit(source, geometry, surface, g, spans);
     if (spanCount == 0) return;
 
     const HorizontalScale scale = g.dstWidth == g.srcWidth       ? HorizontalScale::Same

@@ -1,5 +1,6 @@
 // DiveSetupBlitter and DiveBlitImage: where and how the image is shown, and showing it. Every
-// blit first hands the frame to the recorder, if there is one, and waits for it.
+// blit first hands the frame to the recorder, if there is one, and waits for it; the on-screen
+// overlay is drawn over the shown pixels afterwards.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -11,12 +12,14 @@
 #include "record/frame_recorder.h"
 #include "somnara/video.h"
 #include "video/dive_state.h"
+#include "video/overlay.h"
 
 using namespace somnara::platform;
 
 namespace {
 
 std::atomic<BlitTarget*> blitTarget{nullptr};
+std::atomic<bool> smoothUpscale{false}; // relaxed: a setting read once per blit
 
 // What a blit needs, copied under the instance's lock so the window's thread may set up the
 // blitter anew while the pixels are drawn.
@@ -55,6 +58,10 @@ BlitTarget::~BlitTarget() = default;
 
 void SetBlitTarget(BlitTarget* target) {
     blitTarget.store(target);
+}
+
+void SetSmoothUpscale(bool smooth) {
+    smoothUpscale.store(smooth, std::memory_order_relaxed);
 }
 
 } // namespace somnara::platform
@@ -123,19 +130,23 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
 
     const video::BlitSource from{image->memory, image->lineBytes, image->width, image->height};
     const video::BlitGeometry& g = snapshot.geometry;
+    const auto blit =
+        smoothUpscale.load(std::memory_order_relaxed) ? video::BlitSmooth : video::BlitScaled;
     if (BlitTarget* target = blitTarget.load()) {
         const BlitSurface surface =
             target->Lock(snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
         if (!surface.pixels) return DIVE_SUCCESS;
-        video::BlitScaled(from, g, snapshot.blitPalette, surface);
+        blit(from, g, snapshot.blitPalette, surface);
+        video::DrawOverlay(surface);
         target->Present(surface);
         return DIVE_SUCCESS;
     }
     const display::SurfaceLock lock =
         display::LockSurfaceAt(snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
     if (lock.window == 0) return DIVE_SUCCESS; // no window there: nothing to draw into
-    video::BlitScaled(from, g, snapshot.blitPalette,
-                      BlitSurface{lock.pixels, lock.pitch, lock.width, lock.height});
+    const BlitSurface surface{lock.pixels, lock.pitch, lock.width, lock.height};
+    blit(from, g, snapshot.blitPalette, surface);
+    video::DrawOverlay(surface);
     display::UnlockAndPresent(lock);
     return DIVE_SUCCESS;
 }

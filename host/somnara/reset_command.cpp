@@ -1,0 +1,46 @@
+// `somnara reset MODULE`: removes the module's record from the profile in use, so that its
+// defaults come back the next time it starts. Nothing else in the profile changes.
+#include <cstdio>
+
+#include "command_registry.h"
+#include "host_session.h"
+#include "module_loader.h"
+#include "profile_check.h"
+
+namespace somnara::host {
+
+namespace {
+
+std::string moduleName; // filled by the parser
+
+void RunReset(const HostOptions& options) {
+    const HostSession& session = StartSession();
+    Module module(moduleName, options, session.anchorBlock, 0);
+    const std::string title = module.Title();
+    const std::string profile = ProfileInUse(options);
+    const bool userProfile = profile != options.profilePath;
+    const HINI ini =
+        userProfile ? HINI_USERPROFILE : PrfOpenProfile(session.anchorBlock, profile.c_str());
+    // A null value deletes the key; its application's other keys stay.
+    const BOOL removed =
+        ini != 0 && PrfWriteProfileData(ini, kApplicationName, title.c_str(), nullptr, 0);
+    if (!userProfile && ini != 0) PrfCloseProfile(ini);
+    if (!removed)
+        throw HostError(1, "reset: the settings of " + module.name() +
+                               " could not be removed from " + profile);
+    std::printf("%s: settings removed from %s; its defaults come back\n", module.name().c_str(),
+                profile.c_str());
+}
+
+void AddReset(CLI::App& app, HostOptions& options) {
+    auto* command = app.add_subcommand(
+        "reset", "removes the module's settings from the profile, so its defaults come back");
+    command->add_option("MODULE", moduleName, "module name or module file")->required();
+    command->callback([&options] { RunReset(options); });
+}
+
+const CommandRegistration registration(AddReset);
+
+} // namespace
+
+} // namespace somnara::host
