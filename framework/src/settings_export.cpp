@@ -1,0 +1,16 @@
+// The module's settings table for the screen-saver programs, exported beside SAVER_PROC.
+#include "framework/module.h"
+
+namespace {
+
+using somnara::framework::kModule;
+
+} // namespace
+
+// Filled from the module definition when the library is loaded, before dlopen returns.
+SOM_API const SomSettingsTable SAVER_SETTINGS = {
+    kModule.recordLength,
+    kModule.applyDefaults,
+    kModule.settings.data(),
+    static_cast<uint16_t>(kModule.settings.size()),
+};
