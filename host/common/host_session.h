@@ -10,8 +10,8 @@ struct HostSession {
     HMQ messageQueue = 0;
 };
 
-// WinInitialize and WinCreateMsgQueue on the first call (on the host's thread); later calls
-// return the same session.
+// WinInitialize and WinCreateMsgQueue on the first call (on the host's thread), and the window
+// stop signals are posted to (stop_signals.h); later calls return the same session.
 const HostSession& StartSession();
 
 } // namespace somnara::host

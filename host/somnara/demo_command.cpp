@@ -11,6 +11,7 @@
 #include "host_session.h"
 #include "recording_session.h"
 #include "somnara/display.h"
+#include "stop_signals.h"
 
 namespace somnara::host {
 
@@ -60,7 +61,7 @@ bool ShowOnScreen(Module& module, const OwnerWindow& owner) {
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput)
         std::fprintf(stderr, "somnara: demo: %s: %s\n", module.name().c_str(),
                      DescribeEnd(result.end));
-    return result.end != RunEnd::UserInput;
+    return result.end != RunEnd::UserInput && !StopSignalReceived();
 }
 
 void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& folder) {
@@ -122,6 +123,7 @@ void RunDemo(const HostOptions& options) {
             if (!ShowOnScreen(*module, owner)) break;
         } else {
             RecordOffScreen(*module, owner, folder);
+            if (StopSignalReceived()) break;
         }
     }
 }

@@ -1,6 +1,7 @@
 // The somnara host: global options, the commands that registered themselves, and the one-line
 // errors and exit statuses every command shares.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -9,12 +10,15 @@
 #include "module_directory.h"
 #include "profile_check.h"
 #include "somnara/display.h"
+#include "stop_signals.h"
 
 namespace somnara::host {
 
 namespace {
 
 constexpr int kBadUsage = 2;
+// From a stop signal to the exit the parent sees.
+constexpr std::chrono::milliseconds kStopBound{300};
 constexpr int kLargestScreenSide = 16384;
 
 // "WxH", both sides 1..kLargestScreenSide.
@@ -104,6 +108,8 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace somnara::host;
+    BlockStopSignals();
+    WatchStopSignals(kStopBound);
     int status = 0;
     try {
         status = Run(argc, argv);
@@ -115,5 +121,6 @@ int main(int argc, char** argv) {
     // The display closes before the process's exit handlers run: its thread must not be drawing
     // while the libraries under it are torn down.
     somnara::platform::ShutdownDisplay();
+    DieOfStopSignal(); // a command a stop signal ended dies of it after its cleanup
     return status;
 }

@@ -16,6 +16,7 @@
 #include "module_loader.h"
 #include "somnara/display.h"
 #include "somnara/script.h"
+#include "stop_signals.h"
 
 namespace somnara::host {
 
@@ -50,10 +51,14 @@ void RunSetup(const HostOptions& options) {
     Module module(arguments.module, options, session.anchorBlock, 0);
     if (scripted) platform::StartDialogScript();
     intptr_t result = module.Call(ShowSetup);
+    // A stop signal cancels the dialog, and the script with it.
+    const bool cancelled = StopSignalReceived() != 0;
+    if (cancelled) result = 0;
     if (scripted) {
         std::cout.flush();
         platform::ScriptOutcome outcome = platform::FinishDialogScript();
-        if (outcome.status) throw HostError(outcome.status, "setup: " + outcome.message);
+        if (outcome.status && !cancelled)
+            throw HostError(outcome.status, "setup: " + outcome.message);
     }
     std::cout.flush();
     std::printf("%ld\n", static_cast<long>(result));

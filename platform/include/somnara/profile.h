@@ -1,5 +1,6 @@
 // Host-facing extension of the profile service: where the user profile lives, whether a file can
-// serve as a profile, and every value a profile holds (for `somnara profile dump`).
+// serve as a profile, every value a profile holds (for `somnara profile dump`), and profiles that
+// live in memory only.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,13 @@ struct ProfileEntry {
 // file is a profile without values.
 SOMNARA_PROFILE_API bool ReadProfileEntries(const std::string& path,
                                             std::vector<ProfileEntry>& entries, std::string& error);
+
+// From now on the profile `name` (as PrfOpenProfile takes it) lives in this process's memory
+// only: reads and writes never touch a file. It starts as a copy of basePath's values (none when
+// basePath is empty, missing or an empty file). Returns false, with the file and the reason in
+// problem, when basePath cannot be read (locked, not a profile database, unreadable); the memory
+// profile then starts empty.
+SOMNARA_PROFILE_API bool KeepProfileInMemory(const std::string& name, const std::string& basePath,
+                                             std::string& problem);
 
 } // namespace somnara::platform

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "memory_profile.h"
+
 namespace somnara::platform {
 
 namespace profile {
@@ -143,6 +145,7 @@ bool StoreInTransaction(sqlite3* db, const std::string& application, const char*
 
 ReadOutcome ReadValue(const std::string& path, const std::string& application,
                       const std::string& key, std::vector<uint8_t>& value) {
+    if (const auto kept = ReadMemoryValue(path, application, key, value)) return *kept;
     switch (InspectFile(path)) {
     case FileKind::Missing:
     case FileKind::Empty:
@@ -170,6 +173,7 @@ ReadOutcome ReadValue(const std::string& path, const std::string& application,
 
 bool WriteValue(const std::string& path, const std::string& application, const char* key,
                 const uint8_t* value, uint32_t length, bool createFolder) {
+    if (WriteMemoryValue(path, application, key, value, length)) return true;
     const ProfileFileState state = InspectProfileFile(path);
     if (state == ProfileFileState::NotAProfile) return false;
     if (state == ProfileFileState::Unusable && !createFolder) return false;
@@ -194,6 +198,7 @@ bool WriteValue(const std::string& path, const std::string& application, const c
 
 ProfileFileState InspectProfileFile(const std::string& path) {
     using profile::FileKind;
+    if (profile::IsMemoryProfile(path)) return ProfileFileState::Profile;
     switch (profile::InspectFile(path)) {
     case FileKind::Missing:
         return profile::FolderExists(path) ? ProfileFileState::Missing : ProfileFileState::Unusable;

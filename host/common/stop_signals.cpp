@@ -1,0 +1,101 @@
+// The stop signals: one waiting thread, the stop posted to the host thread, and the death by the
+// signal (after the cleanup, or at the deadline).
+#include "stop_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace somnara::host {
+
+namespace {
+
+// What the process needs after the raise to be gone: the kernel tears down its memory.
+constexpr std::chrono::milliseconds kExitAllowance{60};
+
+std::atomic<int> received{0}; // the signal's number; set once by the watcher
+std::mutex targetMutex;
+HWND target = 0; // guarded by targetMutex
+
+sigset_t StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// The default action back, the signal let through on this thread, and raised: the process ends
+// as the signal's default action ends it, which is what a parent expects to see.
+[[noreturn]] void Die(int signalNumber) {
+    signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signalNumber);
+    _exit(128 + signalNumber); // not reached: the default action of these signals ends the process
+}
+
+// Standard output flushed unless another thread is writing to it right now.
+void FlushIfFree() {
+    if (ftrylockfile(stdout) != 0) return;
+    fflush_unlocked(stdout);
+    funlockfile(stdout);
+}
+
+void PostStop(HWND window) {
+    WinPostMsg(window, WM_QUIT, MPVOID, MPVOID);
+}
+
+void Watch(std::chrono::milliseconds bound) {
+    const sigset_t set = StopSignals();
+    int signalNumber = 0;
+    while (sigwait(&set, &signalNumber) != 0) {
+    }
+    received.store(signalNumber);
+    {
+        std::lock_guard lock(targetMutex);
+        if (target == 0) Die(signalNumber); // nothing started yet that needs a cleanup
+        PostStop(target);
+    }
+    std::this_thread::sleep_for(bound - kExitAllowance);
+    FlushIfFree();
+    Die(signalNumber);
+}
+
+} // namespace
+
+void BlockStopSignals() {
+    const sigset_t set = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void WatchStopSignals(std::chrono::milliseconds bound) {
+    std::thread(Watch, bound).detach();
+}
+
+void SetStopTarget(HWND window) {
+    std::lock_guard lock(targetMutex);
+    target = window;
+    if (window != 0 && received.load() != 0) PostStop(window);
+}
+
+int StopSignalReceived() {
+    return received.load();
+}
+
+void DieOfStopSignal() {
+    const int signalNumber = received.load();
+    if (signalNumber == 0) return;
+    std::fflush(stdout);
+    Die(signalNumber);
+}
+
+} // namespace somnara::host

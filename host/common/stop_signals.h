@@ -1,0 +1,32 @@
+// SIGINT, SIGTERM and SIGHUP as a host ends on them: blocked before any thread starts, waited for
+// on one thread of the host's, turned into a stop of the host thread's loops (a saving run ends as
+// on a key, a dialog is cancelled), and after the cleanup the process dies of the signal, so its
+// parent sees it. A deadline re-raises the signal whatever the cleanup's state: the stop must not
+// depend on a render thread at idle priority getting the processor.
+#pragma once
+
+#include <chrono>
+
+#include "os2/all.h"
+
+namespace somnara::host {
+
+// Blocks the stop signals in the calling thread; threads started later inherit the mask. Call
+// first in main, before anything can start a thread.
+void BlockStopSignals();
+
+// Starts the thread that waits for the stop signals. bound: the longest time from a signal to
+// the process's death; the cleanup gets most of it.
+void WatchStopSignals(std::chrono::milliseconds bound);
+
+// The window whose thread is told to stop (WM_QUIT in its queue, so that every loop of that
+// thread ends, modal dialogs included). Until one is set a stop signal ends the process at once.
+void SetStopTarget(HWND window);
+
+// The stop signal that arrived, 0 while none has.
+int StopSignalReceived();
+
+// When a stop signal arrived: flushes standard output and dies of the signal. Else returns.
+void DieOfStopSignal();
+
+} // namespace somnara::host

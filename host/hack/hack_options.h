@@ -1,0 +1,56 @@
+// The options of a screen-saver program `somnara-<module>`: where it draws, the frame rate, the
+// seed, the profile, and the module it runs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "option_parser.h"
+
+namespace somnara::host {
+
+enum class DrawTarget {
+    OwnWindow, // -window (the default): a window of the program's own
+    Root,      // -root: $XSCREENSAVER_WINDOW, else the root window of $DISPLAY
+    WindowId,  // -window-id ID
+};
+
+struct HackOptions {
+    std::string module; // from the program's name, or -module
+    DrawTarget target = DrawTarget::OwnWindow;
+    unsigned long windowId = 0;    // -window-id
+    bool showFps = false;          // -fps: the frame rate in a corner
+    std::optional<int> maxFps;     // -max-fps N: the cap (none: the display's refresh)
+    bool smooth = false;           // -smooth: smooth scaling of the image to the window
+    std::optional<long long> seed; // -seed N: the modules' random generator
+    std::string profilePath;       // -profile FILE; empty: the user profile
+    bool help = false;             // -help
+    bool version = false;          // -version
+};
+
+// Collects the program's own options (and their order) while the parser runs.
+class HackOptionTable {
+  public:
+    explicit HackOptionTable(HackOptions& options);
+    HackOptionTable(const HackOptionTable&) = delete; // the handlers hold this table
+    HackOptionTable& operator=(const HackOptionTable&) = delete;
+    OptionTable specs() const { return specs_; }
+    // After parsing: the window options resolved (-window-id beats -root, else the last one).
+    void Finish();
+
+  private:
+    HackOptions& options_;
+    std::optional<DrawTarget> lastWindowOption_;
+    bool windowIdGiven_ = false;
+    std::vector<OptionSpec> specs_;
+};
+
+// The module a program name asks for: "somnara-fluid" is fluid; empty for "somnara-hack" and
+// names of other forms.
+std::string ModuleFromProgramName(const std::string& programPath);
+
+// An X window id in hex ("0x1a00004") or decimal, nothing after it, 1 to 0xFFFFFFFF.
+std::optional<unsigned long> ParseWindowId(const std::string& text);
+
+} // namespace somnara::host

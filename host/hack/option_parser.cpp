@@ -1,0 +1,80 @@
+// The table-driven option parser: dashes, `=value`, whole names, and the one-line errors.
+#include "option_parser.h"
+
+namespace somnara::host {
+
+namespace {
+
+const OptionSpec* FindOption(std::string_view name, const std::vector<OptionTable>& tables) {
+    for (OptionTable table : tables)
+        for (const OptionSpec& spec : table)
+            if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+// Control characters escaped, so that a message stays one line and shows what was given.
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            quoted += "\\x";
+            quoted += kHex[(c >> 4) & 0xF];
+            quoted += kHex[c & 0xF];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+} // namespace
+
+void ParseOptions(const std::vector<std::string>& arguments,
+                  const std::vector<OptionTable>& tables) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        std::string_view word = argument;
+        if (word.starts_with("--"))
+            word.remove_prefix(2);
+        else if (word.starts_with("-"))
+            word.remove_prefix(1);
+        else
+            throw UsageError("unexpected argument " + Quoted(argument) + " (options start with -)");
+        const size_t equals = word.find('=');
+        const std::string_view name = word.substr(0, equals);
+        const OptionSpec* spec = name.empty() ? nullptr : FindOption(name, tables);
+        if (spec == nullptr) throw UsageError("unknown option " + Quoted(argument));
+        std::string value;
+        if (spec->valueName.empty()) {
+            if (equals != std::string_view::npos)
+                throw UsageError("-" + spec->name + " takes no value");
+        } else if (equals != std::string_view::npos) {
+            value = word.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            throw UsageError("-" + spec->name + " needs a value (" + spec->valueName + ")");
+        }
+        try {
+            spec->handle(value);
+        } catch (const BadValue& refused) {
+            throw UsageError("-" + spec->name + " " + Quoted(value) + ": " + refused.what());
+        }
+    }
+}
+
+std::string DescribeOptions(const std::vector<OptionTable>& tables) {
+    constexpr size_t kColumn = 22;
+    std::string text;
+    for (OptionTable table : tables)
+        for (const OptionSpec& spec : table) {
+            std::string usage = "  -" + spec.name;
+            if (!spec.valueName.empty()) usage += " " + spec.valueName;
+            usage.append(usage.size() < kColumn ? kColumn - usage.size() : 1, ' ');
+            text += usage + spec.help + "\n";
+        }
+    return text;
+}
+
+} // namespace somnara::host
