@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "frame_rate_options.h"
 #include "hack_options.h"
@@ -13,6 +14,7 @@
 #include "module_loader.h"
 #include "process_setup.h"
 #include "saving_session.h"
+#include "settings_options.h"
 #include "somnara/display.h"
 #include "somnara/profile.h"
 #include "somnara/video.h"
@@ -70,7 +72,31 @@ void ChooseDesktop(const HackOptions& options) {
         throw HostError(1, "the display cannot be opened");
 }
 
-int Save(const std::string& program, const HackOptions& options, const std::string& profile) {
+// The module's settings table and its facts for the daemons, read before the options are
+// parsed since they add options; none when the module file is not there (an error later).
+std::optional<SaverFacts> ReadModuleFacts(const std::string& module) {
+    if (module.empty()) return std::nullopt;
+    const std::filesystem::path file =
+        std::filesystem::path(DefaultModulesDirectory()) / (module + ".so");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return ReadSaverFacts(file.string(), "somnara-" + module);
+}
+
+int PrintSaverFile(const HackOptions& options, const SettingsOptionTable& settings,
+                   const std::optional<SaverFacts>& facts) {
+    if (!facts)
+        throw HostError(2, "unknown module '" + options.module + "': there is no " +
+                               options.module + ".so in " + DefaultModulesDirectory());
+    const std::string text = settings.printXml
+                                 ? ConfigurationXml(*facts)
+                                 : DesktopEntry(*facts, InstalledProgramPath(options.module));
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Save(const std::string& program, const HackOptions& options, const std::string& profile,
+         const SettingsOptionTable& settings, const std::optional<SaverFacts>& facts) {
     HostOptions hostOptions;
     hostOptions.modulesDir = DefaultModulesDirectory();
     hostOptions.profilePath = profile;
@@ -80,6 +106,9 @@ int Save(const std::string& program, const HackOptions& options, const std::stri
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     Module module(options.module, hostOptions, session.anchorBlock, owner.handle());
+    if (facts)
+        ApplySettingOverrides(module, *facts->table, settings.overrides(), profile,
+                              session.anchorBlock);
 
     RunLimits limits;
     // In a window it was given the daemon ends the program; in its own window the user does.
@@ -99,7 +128,10 @@ int RunHack(const std::string& programPath, const std::vector<std::string>& argu
     HackOptions options;
     options.module = ModuleFromProgramName(programPath);
     HackOptionTable own(options);
-    const std::vector<OptionTable> tables{own.specs()};
+    const std::optional<SaverFacts> facts =
+        ReadModuleFacts(ModuleBeforeParsing(options.module, arguments));
+    SettingsOptionTable settings(facts ? facts->table : nullptr);
+    const std::vector<OptionTable> tables{own.specs(), settings.specs()};
     ParseOptions(arguments, tables);
     own.Finish();
     if (options.help) {
@@ -113,12 +145,13 @@ int RunHack(const std::string& programPath, const std::vector<std::string>& argu
     }
     if (options.module.empty())
         throw UsageError("no module: run it as somnara-<module> or give -module NAME");
+    if (settings.printXml || settings.printDesktop) return PrintSaverFile(options, settings, facts);
     // Before the working folder changes, so that a relative -profile names what the user meant.
     const std::string profile = KeepSettingsInMemory(program, options);
     if (const std::string problem = EnterStateFolder(); !problem.empty())
         std::fprintf(stderr, "%s: the state folder %s; crash reports go to the working folder\n",
                      program.c_str(), problem.c_str());
-    return Save(program, options, profile);
+    return Save(program, options, profile, settings, facts);
 }
 
 } // namespace somnara::host

@@ -51,6 +51,9 @@ struct SomSettingsTable {
     uint32_t recordLength;
     // Fills every field but the header with the module's defaults, as a new record gets them.
     void (*applyDefaults)(unsigned char* record);
+    // Reads the record again from the selected profile: a program that changed the record there
+    // (its options, for one run) calls it after the module's first request, before the start.
+    void (*reloadSettings)(void);
     const struct SomSetting* settings;
     uint16_t settingCount;
 };
