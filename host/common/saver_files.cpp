@@ -154,24 +154,13 @@ std::string DesktopEntry(const SaverFacts& saver, const std::string& installedPa
     const std::filesystem::path path(installedPath);
     const std::string exec =
         path.parent_path() == kHackFolder ? path.filename().string() : ExecArgument(installedPath);
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=" +
-           saver.label +
-           "\n"
-           "Comment=" +
-           saver.description +
-           "\n"
-           "Exec=" +
-           exec +
-           " --root\n"
-           "TryExec=" +
-           exec +
-           "\n"
-           "StartupNotify=false\n"
-           "Terminal=false\n"
-           "Categories=Screensaver;\n"
-           "OnlyShowIn=MATE;XFCE;\n";
+    std::string entry = "[Desktop Entry]\nType=Application\n";
+    entry += "Name=" + saver.label + "\n";
+    entry += "Comment=" + saver.description + "\n";
+    entry += "Exec=" + exec + " --root\n";
+    entry += "TryExec=" + ExecArgument(installedPath) + "\n";
+    entry += "StartupNotify=false\nTerminal=false\nCategories=Screensaver;\n";
+    return entry + "OnlyShowIn=MATE;XFCE;\n";
 }
 
 } // namespace somnara::host

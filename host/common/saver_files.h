@@ -21,8 +21,9 @@ struct SaverFacts {
 SaverFacts ReadSaverFacts(const std::string& modulePath, const std::string& program);
 
 std::string ConfigurationXml(const SaverFacts& saver);
-// installedPath: where the program is installed; a program in the daemons' hack folder is named
-// bare, as they put that folder on PATH, any other by its whole path.
+// installedPath: where the program is installed. Exec names a program in the daemons' hack folder
+// bare, as they put that folder on PATH, any other by its whole path; TryExec always by its whole
+// path, since menu libraries look it up on the session's PATH, which lacks the hack folder.
 std::string DesktopEntry(const SaverFacts& saver, const std::string& installedPath);
 
 // Where Debian's daemons look for hacks.
