@@ -99,6 +99,14 @@ class Child {
     std::string out_, err_;
 };
 
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
 // Runs the program to its end.
 inline Ended RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
                       const TemporaryFolder& folder,
