@@ -1,5 +1,5 @@
-# The install layout of the screen-saver programs and their files for the daemons:
-#   libexec/xscreensaver/somnara-hack and a link somnara-<module> per module,
+# The install layout of the screen-saver programs' links and their files for the daemons:
+#   libexec/xscreensaver/somnara-<module> -> somnara-hack (which host/ installs beside them),
 #   share/xscreensaver/config/somnara-<module>.xml and
 #   share/applications/screensavers/somnara-<module>.desktop.
 # Both are printed by the programs themselves from the modules' settings tables: the XML at build
@@ -11,8 +11,6 @@ set(SOMNARA_SAVER_FILES_DIR ${CMAKE_BINARY_DIR}/share/xscreensaver/config)
 
 # somnara_saver_programs(module...)
 function(somnara_saver_programs)
-  set_target_properties(somnara-hack PROPERTIES INSTALL_RPATH "$ORIGIN/../../lib/somnara")
-  install(TARGETS somnara-hack RUNTIME DESTINATION ${SOMNARA_HACK_DIR})
   set(outputs)
   foreach(module ${ARGN})
     set(xml ${SOMNARA_SAVER_FILES_DIR}/somnara-${module}.xml)

@@ -13,10 +13,10 @@ std::string DefaultModulesDirectory() {
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     const fs::path tree = error ? fs::current_path(error) : program.parent_path().parent_path();
     if (fs::is_directory(tree / "modules", error)) return (tree / "modules").string();
-    // An installed screen-saver program lives two levels down, in libexec/xscreensaver.
-    const fs::path fromHackFolder = tree.parent_path() / "lib" / "somnara" / "modules";
-    if (tree.filename() == "libexec" && fs::is_directory(fromHackFolder, error))
-        return fromHackFolder.string();
+    // The screen-saver programs are installed one level deeper, in libexec/xscreensaver.
+    const fs::path beside = tree.parent_path() / "lib" / "somnara" / "modules";
+    if (program.parent_path().filename() == "xscreensaver" && fs::is_directory(beside, error))
+        return beside.string();
     return (tree / "lib" / "somnara" / "modules").string();
 }
 

@@ -87,6 +87,11 @@ void SetStopTarget(HWND window) {
     if (window != 0 && received.load() != 0) PostStop(window);
 }
 
+void RequestStop() {
+    std::lock_guard lock(targetMutex);
+    if (target != 0) PostStop(target);
+}
+
 int StopSignalReceived() {
     return received.load();
 }

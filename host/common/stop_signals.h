@@ -23,6 +23,9 @@ void WatchStopSignals(std::chrono::milliseconds bound);
 // thread ends, modal dialogs included). Until one is set a stop signal ends the process at once.
 void SetStopTarget(HWND window);
 
+// The same stop without a signal (any thread): the desktop went away, the user closed the window.
+void RequestStop();
+
 // The stop signal that arrived, 0 while none has.
 int StopSignalReceived();
 

@@ -99,6 +99,16 @@ HackOptionTable::HackOptionTable(HackOptions& options) : options_(options) {
         {"version", "", "the program's version",
          [this](const std::string&) { options_.version = true; }},
     };
+    // Proves the crash path end to end, as `somnara run --fault-after` does.
+    testSpecs_ = {
+        {"fault-after", "N", "",
+         [this](const std::string& value) {
+             const std::optional<unsigned long> access = ParseNumber<unsigned long>(value, 10);
+             if (!access || *access == 0 || *access > 0xFFFFFFFFul)
+                 throw BadValue("expected a whole number from 1");
+             options_.faultAfter = *access;
+         }},
+    };
 }
 
 void HackOptionTable::Finish() {

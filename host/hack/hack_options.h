@@ -27,6 +27,7 @@ struct HackOptions {
     std::string profilePath;       // -profile FILE; empty: the user profile
     bool help = false;             // -help
     bool version = false;          // -version
+    unsigned long faultAfter = 0;  // -fault-after N (tests): the N-th image-buffer access faults
 };
 
 // Collects the program's own options (and their order) while the parser runs.
@@ -36,6 +37,8 @@ class HackOptionTable {
     HackOptionTable(const HackOptionTable&) = delete; // the handlers hold this table
     HackOptionTable& operator=(const HackOptionTable&) = delete;
     OptionTable specs() const { return specs_; }
+    // Options for tests alone, parsed but not listed by -help.
+    OptionTable testSpecs() const { return testSpecs_; }
     // After parsing: the window options resolved (-window-id beats -root, else the last one).
     void Finish();
 
@@ -44,6 +47,7 @@ class HackOptionTable {
     std::optional<DrawTarget> lastWindowOption_;
     bool windowIdGiven_ = false;
     std::vector<OptionSpec> specs_;
+    std::vector<OptionSpec> testSpecs_;
 };
 
 // The module a program name asks for: "somnara-fluid" is fluid; empty for "somnara-hack" and

@@ -2,22 +2,29 @@
 // the saving itself.
 #include "hack_run.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "frame_rate_options.h"
 #include "hack_options.h"
 #include "host_session.h"
 #include "module_directory.h"
 #include "module_loader.h"
+#include "own_window.h"
 #include "process_setup.h"
 #include "saving_session.h"
 #include "settings_options.h"
 #include "somnara/display.h"
+#include "somnara/kernel.h"
 #include "somnara/profile.h"
 #include "somnara/video.h"
+#include "stop_signals.h"
 
 namespace somnara::host {
 
@@ -47,9 +54,20 @@ std::string KeepSettingsInMemory(const std::string& program, const HackOptions& 
         Absolute(options.profilePath.empty() ? platform::UserProfilePath() : options.profilePath);
     std::string problem;
     if (!platform::KeepProfileInMemory(profile, profile, problem))
-        std::fprintf(stderr, "%s: the profile %s; using the default settings\n", program.c_str(),
-                     problem.c_str());
+        std::fprintf(stderr, "%s: the profile %s %s; using the default settings\n", program.c_str(),
+                     Quoted(profile).c_str(), problem.c_str());
     return profile;
+}
+
+// The window a daemon names in $XSCREENSAVER_WINDOW (hex or decimal), else 0: the root window.
+unsigned long WindowFromEnvironment() {
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    if (named == nullptr || named[0] == '\0') return 0;
+    const std::optional<unsigned long> id = ParseWindowId(named);
+    if (!id)
+        throw HostError(2, "XSCREENSAVER_WINDOW " + Quoted(named) +
+                               ": expected an X window id in hex (0x...) or decimal");
+    return *id;
 }
 
 bool OffscreenAsked() {
@@ -60,16 +78,44 @@ bool OffscreenAsked() {
            videoDriver == "dummy";
 }
 
-// The desktop the module draws on, chosen before the window system starts.
-void ChooseDesktop(const HackOptions& options) {
-    if (options.target != DrawTarget::OwnWindow)
-        throw HostError(1, "drawing into a window given by -root or -window-id is not built yet");
-    const bool offscreenAsked = OffscreenAsked();
-    if (!offscreenAsked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        throw HostError(2, "there is no display (DISPLAY is not set)");
-    platform::ConfigureDisplay(platform::DisplayOptions{});
-    if (!offscreenAsked && platform::DisplayIsOffscreen())
-        throw HostError(1, "the display cannot be opened");
+// A lost desktop ends the run with status 1 within a second: the line at once, the run's stop
+// as after a signal, and an exit at the deadline whatever the cleanup's state.
+constexpr std::chrono::milliseconds kLostDeadline{700};
+char lostProgram[64] = "somnara-hack";
+std::atomic<bool> desktopLost{false};
+
+void DesktopLost(const char* why) {
+    std::fprintf(stderr, "%s: %s\n", lostProgram, why);
+    desktopLost.store(true);
+    RequestStop();
+    std::thread([] {
+        std::this_thread::sleep_for(kLostDeadline);
+        std::_Exit(1);
+    }).detach();
+}
+
+// The desktop the module draws on, chosen before the window system starts: the window given, the
+// program's own window, or the off-screen desktop when the environment asks for it (tests).
+std::unique_ptr<OwnWindow> ChooseDesktop(const std::string& program, const HackOptions& options) {
+    std::snprintf(lostProgram, sizeof lostProgram, "%s", program.c_str());
+    platform::DisplayOptions display;
+    std::unique_ptr<OwnWindow> own;
+    if (options.target == DrawTarget::WindowId) {
+        display.foreignWindow = true;
+        display.foreignWindowId = options.windowId;
+    } else if (options.target == DrawTarget::Root) {
+        display.foreignWindow = true;
+        display.foreignWindowId = WindowFromEnvironment();
+    } else if (!OffscreenAsked()) {
+        own = std::make_unique<OwnWindow>(program);
+        display.foreignWindow = true;
+        display.foreignWindowId = own->id();
+    }
+    platform::SetDesktopLostHandler(DesktopLost);
+    platform::ConfigureDisplay(display);
+    if (const std::string problem = platform::DisplayProblem(); !problem.empty())
+        throw HostError(1, problem);
+    return own;
 }
 
 // The module's settings table and its facts for the daemons, read before the options are
@@ -100,20 +146,32 @@ int Save(const std::string& program, const HackOptions& options, const std::stri
     HostOptions hostOptions;
     hostOptions.modulesDir = DefaultModulesDirectory();
     hostOptions.profilePath = profile;
-    ChooseDesktop(options);
+    const std::unique_ptr<OwnWindow> own = ChooseDesktop(program, options);
     if (options.seed) platform::SetSeed(static_cast<time_t>(*options.seed));
     ApplyFrameRateOptions(options);
+    // Run unprivileged, as daemons run their savers, the render thread stays at idle time: the
+    // normal case, and nothing to show over the screen.
+    platform::ReportDeniedPriorities(false);
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     Module module(options.module, hostOptions, session.anchorBlock, owner.handle());
+    if (own) {
+        own->SetTitle(module.Title());
+        own->WatchForEnd(RequestStop);
+    }
     if (facts)
         ApplySettingOverrides(module, *facts->table, settings.overrides(), profile,
                               session.anchorBlock);
 
+    platform::SetFaultAfter(static_cast<ULONG>(options.faultAfter));
     RunLimits limits;
-    // In a window it was given the daemon ends the program; in its own window the user does.
-    limits.stopOnInput = options.target == DrawTarget::OwnWindow;
+    // The daemon ends the program, or the user through the program's own window; input in the
+    // windows of this process (the off-screen desktop's) ends nothing.
+    limits.stopOnInput = false;
     const RunResult result = RunSaving(module, owner, 0, limits);
+    // Before the own window goes, so that the desktop does not take its end for a loss.
+    platform::ShutdownDisplay();
+    if (desktopLost.load()) return 1; // said so already
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), DescribeEnd(result.end));
         return 1;
@@ -131,8 +189,11 @@ int RunHack(const std::string& programPath, const std::vector<std::string>& argu
     const std::optional<SaverFacts> facts =
         ReadModuleFacts(ModuleBeforeParsing(options.module, arguments));
     SettingsOptionTable settings(facts ? facts->table : nullptr);
+    // The module's settings table, where there is one, goes after the program's own.
     const std::vector<OptionTable> tables{own.specs(), settings.specs()};
-    ParseOptions(arguments, tables);
+    std::vector<OptionTable> parsed = tables;
+    parsed.push_back(own.testSpecs());
+    ParseOptions(arguments, parsed);
     own.Finish();
     if (options.help) {
         std::fputs(Usage(program, tables).c_str(), stdout);

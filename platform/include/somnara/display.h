@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #define SOMNARA_DISPLAY_API __attribute__((visibility("default")))
@@ -14,7 +15,9 @@ struct DisplayOptions {
     bool headless = false; // the off-screen desktop even when there is a display
     int width = 1024;      // size of the off-screen desktop
     int height = 768;
-    int depth = 32; // colour depth the off-screen desktop reports (DiveQueryCaps)
+    int depth = 32;             // colour depth the off-screen desktop reports (DiveQueryCaps)
+    bool foreignWindow = false; // draw into a window another program made
+    unsigned long foreignWindowId = 0; // its X window id; 0: the root window of $DISPLAY
 };
 
 // Chooses the desktop. Call before anything else of the window system; once the display has
@@ -22,8 +25,20 @@ struct DisplayOptions {
 // nothing. Without a call the display starts as if with DisplayOptions{}.
 // The off-screen desktop is used when headless is set, when SOMNARA_HEADLESS=1, when
 // SDL_VIDEODRIVER is "offscreen" or "dummy", when neither DISPLAY nor WAYLAND_DISPLAY is set, or
-// when the real display cannot be opened (a warning line on standard error says so).
+// when the display asked for cannot be used (DisplayProblem says why). A foreign window is drawn
+// into whatever SOMNARA_HEADLESS and SDL_VIDEODRIVER say (they are about our own windows); its
+// size is the desktop's, and when it is resized, windows that covered the desktop follow.
 SOMNARA_DISPLAY_API bool ConfigureDisplay(const DisplayOptions& options);
+
+// Why the display asked for cannot be used, empty when it can: no DISPLAY/WAYLAND_DISPLAY, a
+// display naming no reachable server, a foreign window that does not exist. Starts the display.
+// Headless asked for is no problem.
+SOMNARA_DISPLAY_API std::string DisplayProblem();
+
+// Called once (on a platform thread, never from a signal handler) when the desktop went away:
+// the foreign window was destroyed or the X connection was lost; `why` is one line. Set it before
+// the display starts; without one the line goes to standard error.
+SOMNARA_DISPLAY_API void SetDesktopLostHandler(void (*handler)(const char* why));
 
 // True when the desktop in use is the off-screen one (starts the display if needed).
 SOMNARA_DISPLAY_API bool DisplayIsOffscreen();

@@ -1,8 +1,10 @@
-// Internal: the one contract between the display thread and a display backend. Two backends keep
-// it: SDL on a real display (sdl_backend.cpp) and the off-screen desktop (offscreen_backend.cpp).
+// Internal: the one contract between the display thread and a display backend. Three backends keep
+// it: SDL on a real display (sdl_backend.cpp), an X window another program made
+// (x11_window_backend.cpp) and the off-screen desktop (offscreen_backend.cpp).
 // Every call is made on the display thread, with no window-system lock held.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,19 +12,18 @@
 #include "display/surface_store.h"
 #include "os2/types.h"
 
-union SDL_Event;
-
 namespace somnara::platform::display {
 
-// Which desktop to open. Room is kept for a desktop that is a window another program hands us
-// (screen-saver daemons and lockers pass an X window id) and for one desktop per monitor; neither
-// is built yet, and asking for them fails with a message saying so.
+// Which desktop to open: the off-screen one, a real display through SDL (room is kept for one
+// desktop per monitor), or an X window another program hands us (screen-saver daemons and
+// lockers pass its id).
 struct DesktopTarget {
     bool offscreen = true;
-    LONG width = 1024, height = 768; // off-screen size
-    int depth = 32;                  // off-screen colour depth
-    int monitor = 0;                 // on screen: the monitor that is the desktop
-    unsigned long foreignWindow = 0; // on screen: draw into this X window instead of our own
+    LONG width = 1024, height = 768;   // off-screen size
+    int depth = 32;                    // off-screen colour depth
+    int monitor = 0;                   // on screen: the monitor that is the desktop
+    bool foreignWindow = false;        // draw into an X window of another program
+    unsigned long foreignWindowId = 0; // its id; 0: the root window of $DISPLAY
 };
 
 struct DesktopInfo {
@@ -46,15 +47,22 @@ struct TopLevelView {
 class InputSink {
   public:
     virtual ~InputSink() = default;
-    // A raw event for a window drawn by Dear ImGui; return true when it was taken.
-    virtual bool HostedEvent(HWND top, const SDL_Event& event) = 0;
-    virtual void Key(HWND top, int sdlKey, int sdlModifiers, bool down, bool repeat) = 0;
+    // Input for a window drawn by Dear ImGui. When top is hosted, runs feed with the window's ImGui
+    // context current (feed hands the input to ImGui) and returns true; false leaves the input to
+    // the calls below. A press (a key or a button going down) is a person's input.
+    virtual bool HostedInput(HWND top, bool press, const std::function<void()>& feed) = 0;
+    // A key in the window system's terms: its virtual key (VK_*, 0 for none) and character (0 for
+    // none), with Alt held or not.
+    virtual void Key(HWND top, USHORT virtualKey, USHORT character, bool alt, bool down,
+                     bool repeat) = 0;
     // Mouse positions are pixels from the window's top-left corner; button 0 is motion only.
     virtual void Mouse(HWND top, int x, int yFromTop, int button, bool down) = 0;
     // The window manager moved, sized, minimised, restored or closed the window.
     virtual void Placed(HWND top, LONG x, LONG y, LONG cx, LONG cy) = 0;
     virtual void Minimized(HWND top, bool minimized) = 0;
     virtual void CloseAsked(HWND top) = 0;
+    // The desktop took a new size (the window we draw in was resized).
+    virtual void DesktopResized(LONG cx, LONG cy) = 0;
 };
 
 class Backend {
@@ -68,12 +76,17 @@ class Backend {
     virtual void Present(const TopLevelView& window) = 0;
     // Waits up to timeoutMs for events and hands each one to the sink.
     virtual void Pump(int timeoutMs, InputSink& sink) = 0;
-    // The SDL_Window of a window (for Dear ImGui's input), null off screen.
-    virtual void* NativeWindow(HWND hwnd) = 0;
+    // Dear ImGui is about to start a frame of a hosted window, whose context is current: a kind
+    // whose windows take input brings ImGui's view of that input up to date here.
+    virtual void StartHostedFrame(HWND hwnd) = 0;
+    // The hosted window's ImGui context is about to be destroyed (it is current): drop what
+    // StartHostedFrame set up in it.
+    virtual void EndHosted(HWND hwnd) = 0;
 };
 
 std::unique_ptr<Backend> OpenOffscreenBackend(const DesktopTarget& target);
 // Null, with the reason in *error, when the display cannot be opened.
 std::unique_ptr<Backend> OpenSdlBackend(const DesktopTarget& target, std::string* error);
+std::unique_ptr<Backend> OpenX11WindowBackend(const DesktopTarget& target, std::string* error);
 
 } // namespace somnara::platform::display

@@ -36,6 +36,7 @@ struct State {
     DisplayOptions options;
     bool started = false, ready = false, stopping = false;
     DesktopInfo desktop;
+    std::string problem; // why the display asked for is not in use
     bool offscreen = true;
     std::thread thread;
     std::thread::id threadId;
@@ -53,20 +54,26 @@ State& S() {
 std::atomic<bool> userInput{false};
 std::atomic<uint64_t> inputClears{0}; // bumped by ClearUserInput: the pointer's rest is found anew
 
-bool WantsOffscreen(const DisplayOptions& o) {
-    auto env = [](const char* name) {
-        const char* v = std::getenv(name);
-        return std::string(v ? v : "");
-    };
-    if (o.headless || env("SOMNARA_HEADLESS") == "1") return true;
-    std::string driver = env("SDL_VIDEODRIVER");
-    if (driver == "offscreen" || driver == "dummy") return true;
-    return env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty();
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+bool HeadlessAsked(const DisplayOptions& o) {
+    std::string driver = Env("SDL_VIDEODRIVER");
+    return o.headless || Env("SOMNARA_HEADLESS") == "1" || driver == "offscreen" ||
+           driver == "dummy";
+}
+
+bool NoDisplayNamed() {
+    return Env("DISPLAY").empty() && Env("WAYLAND_DISPLAY").empty();
 }
 
 DesktopTarget TargetFrom(const DisplayOptions& o) {
     DesktopTarget t;
-    t.offscreen = WantsOffscreen(o);
+    t.foreignWindow = o.foreignWindow && !o.headless;
+    t.foreignWindowId = o.foreignWindowId;
+    t.offscreen = !t.foreignWindow && (HeadlessAsked(o) || NoDisplayNamed());
     t.width = o.width;
     t.height = o.height;
     t.depth = o.depth;
@@ -78,6 +85,12 @@ DesktopTarget TargetFrom(const DisplayOptions& o) {
         t.height = 768;
     }
     return t;
+}
+
+// Why the desktop asked for by o cannot be had before any backend is tried, empty when it can.
+std::string MissingDisplay(const DisplayOptions& o) {
+    if (HeadlessAsked(o) || o.foreignWindow || !NoDisplayNamed()) return "";
+    return "there is no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
 // The window system's top-level windows as the backend sees them, topmost first.
@@ -167,7 +180,7 @@ void Loop(State& s) {
             PruneSurfaces();
             views = CollectViews();
             backend.Sync(views);
-            ForgetUnhosted(views);
+            ForgetUnhosted(backend);
         }
         if (backend.Offscreen()) {
             if (s.wake.exchange(false)) DrawHostedWindows(backend, false);
@@ -186,22 +199,21 @@ void Loop(State& s) {
                 .count();
         backend.Pump(std::clamp(waitMs, 0, 4), router);
     }
-    ShutDownHosting();
+    ShutDownHosting(backend);
     s.backend.reset();
 }
 
-void ThreadMain(State& s, DesktopTarget target) {
+void ThreadMain(State& s, DesktopTarget target, std::string problem) {
+    // A desktop that cannot be had leaves the off-screen one; the host asks DisplayProblem.
     std::unique_ptr<Backend> backend;
-    if (!target.offscreen) {
-        std::string error;
-        backend = OpenSdlBackend(target, &error);
-        if (!backend)
-            std::fprintf(stderr, "platform: display: %s; using the off-screen desktop\n",
-                         error.c_str());
-    }
+    if (target.foreignWindow)
+        backend = OpenX11WindowBackend(target, &problem);
+    else if (!target.offscreen)
+        backend = OpenSdlBackend(target, &problem);
     if (!backend) backend = OpenOffscreenBackend(target);
     {
         std::lock_guard lk(s.m);
+        s.problem = std::move(problem);
         s.desktop = backend->Desktop();
         s.offscreen = backend->Offscreen();
         s.backend = std::move(backend);
@@ -223,7 +235,8 @@ void EnsureDisplay() {
     std::unique_lock lk(s.m);
     if (!s.started) {
         s.started = true;
-        s.thread = std::thread(ThreadMain, std::ref(s), TargetFrom(s.options));
+        s.thread =
+            std::thread(ThreadMain, std::ref(s), TargetFrom(s.options), MissingDisplay(s.options));
     }
     s.cv.wait(lk, [&] { return s.ready; });
 }
@@ -269,9 +282,20 @@ void WakeDisplay() {
     s.cv.notify_all();
 }
 
-DesktopSizeL DesktopSize() {
+namespace {
+
+DesktopInfo CurrentDesktop() {
     EnsureDisplay();
-    return {S().desktop.cx, S().desktop.cy};
+    State& s = S();
+    std::lock_guard lk(s.m); // the desktop's size changes when a foreign window is resized
+    return s.desktop;
+}
+
+} // namespace
+
+DesktopSizeL DesktopSize() {
+    DesktopInfo d = CurrentDesktop();
+    return {d.cx, d.cy};
 }
 
 void DesktopSize(LONG& cx, LONG& cy) {
@@ -281,8 +305,7 @@ void DesktopSize(LONG& cx, LONG& cy) {
 }
 
 int DesktopDepth() {
-    EnsureDisplay();
-    return S().desktop.depth;
+    return CurrentDesktop().depth;
 }
 
 bool IsOffscreen() {
@@ -291,8 +314,35 @@ bool IsOffscreen() {
 }
 
 int RefreshRate() {
-    EnsureDisplay();
-    return S().desktop.refreshHz;
+    return CurrentDesktop().refreshHz;
+}
+
+void ResizeDesktop(LONG cx, LONG cy) {
+    State& s = S();
+    DesktopInfo old;
+    {
+        std::lock_guard lk(s.m);
+        old = s.desktop;
+        s.desktop.cx = cx;
+        s.desktop.cy = cy;
+    }
+    // Windows that covered the old desktop (full-screen savers) grow or shrink with it.
+    struct Cover {
+        HWND hwnd;
+        LONG x, y, cx, cy;
+    };
+    std::vector<Cover> covering;
+    {
+        window::Guard g(window::WindowLock());
+        for (HWND h : window::Desktop().children) {
+            window::Window* w = window::Find(h);
+            if (w && w->x <= 0 && w->y <= 0 && w->x + w->cx >= old.cx && w->y + w->cy >= old.cy)
+                covering.push_back({h, w->x, w->y, w->cx + cx - old.cx, w->cy + cy - old.cy});
+        }
+    }
+    for (const Cover& c : covering)
+        WinSetWindowPos(c.hwnd, 0, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE);
+    window::LayoutChanged(); // the desktop bounds every visible region
 }
 
 void TopLevelsChanged() {
@@ -320,6 +370,13 @@ bool ConfigureDisplay(const DisplayOptions& options) {
 
 bool DisplayIsOffscreen() {
     return display::IsOffscreen();
+}
+
+std::string DisplayProblem() {
+    display::EnsureDisplay();
+    auto& s = display::S();
+    std::lock_guard lk(s.m);
+    return s.problem;
 }
 
 bool UserInputSeen() {

@@ -3,7 +3,6 @@
 #include "display/imgui_runner.h"
 
 #include <imgui.h>
-#include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 #include <SDL.h>
 
@@ -36,7 +35,6 @@ struct Hosted {
     SDL_Renderer* renderer = nullptr;
     const uint32_t* pixels = nullptr; // the surface memory target wraps
     LONG width = 0, height = 0;
-    void* native = nullptr; // SDL_Window with the platform backend set up for it
     Uint64 lastFrame = 0;
 };
 
@@ -55,11 +53,11 @@ void DropTarget(Hosted& h) {
     h.pixels = nullptr;
 }
 
-void Destroy(Hosted& h) {
+void Destroy(Backend& backend, HWND hwnd, Hosted& h) {
     if (!h.context) return;
     DropTarget(h);
     ImGui::SetCurrentContext(h.context);
-    if (h.native) ImGui_ImplSDL2_Shutdown();
+    backend.EndHosted(hwnd);
     ImGui::DestroyContext(h.context);
     h = Hosted{};
 }
@@ -87,12 +85,6 @@ void DrawOne(Backend& backend, HWND hwnd, const ImGuiDrawer& drawer) {
     if (!surface) return;
     Hosted& h = Prepare(hwnd);
     ImGui::SetCurrentContext(h.context);
-    void* native = backend.NativeWindow(hwnd);
-    if (native != h.native) {
-        if (h.native) ImGui_ImplSDL2_Shutdown();
-        h.native = native;
-        if (native) ImGui_ImplSDL2_InitForSDLRenderer(static_cast<SDL_Window*>(native));
-    }
     LONG width, height;
     {
         std::lock_guard lk(surface->m);
@@ -119,7 +111,7 @@ void DrawOne(Backend& backend, HWND hwnd, const ImGuiDrawer& drawer) {
     if (io.DeltaTime <= 0) io.DeltaTime = 1.0f / 60.0f;
     h.lastFrame = now;
     ImGui_ImplSDLRenderer_NewFrame();
-    if (h.native) ImGui_ImplSDL2_NewFrame();
+    backend.StartHostedFrame(hwnd);
     io.DisplaySize = ImVec2((float)width, (float)height);
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
@@ -179,16 +171,15 @@ void DrawHostedWindows(Backend& backend, bool force) {
     ImGui::SetCurrentContext(nullptr);
 }
 
-bool FeedHostedEvent(HWND topLevel, const SDL_Event& event) {
+void FeedHosted(HWND topLevel, const std::function<void()>& feed) {
     auto it = HostedWindows().find(topLevel);
-    if (it == HostedWindows().end() || !it->second.native) return IsHosted(topLevel);
+    if (it == HostedWindows().end()) return;
     ImGui::SetCurrentContext(it->second.context);
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    feed();
     ImGui::SetCurrentContext(nullptr);
-    return true;
 }
 
-void ForgetUnhosted(const std::vector<TopLevelView>&) {
+void ForgetUnhosted(Backend& backend) {
     std::vector<HWND> gone;
     {
         window::Guard g(window::WindowLock()); // lock order: window lock, then the registry
@@ -204,14 +195,14 @@ void ForgetUnhosted(const std::vector<TopLevelView>&) {
             if (!Registry().count(hwnd)) gone.push_back(hwnd);
     }
     for (HWND hwnd : gone) {
-        Destroy(HostedWindows()[hwnd]);
+        Destroy(backend, hwnd, HostedWindows()[hwnd]);
         HostedWindows().erase(hwnd);
     }
 }
 
-void ShutDownHosting() {
+void ShutDownHosting(Backend& backend) {
     for (auto& [hwnd, h] : HostedWindows())
-        Destroy(h);
+        Destroy(backend, hwnd, h);
     HostedWindows().clear();
     ImGui::SetCurrentContext(nullptr);
 }

@@ -10,8 +10,9 @@ namespace somnara::platform::display {
 bool IsHosted(HWND topLevel); // any thread
 // Display thread only:
 void DrawHostedWindows(Backend& backend, bool force);
-bool FeedHostedEvent(HWND topLevel, const SDL_Event& event);
-void ForgetUnhosted(const std::vector<TopLevelView>& views);
-void ShutDownHosting();
+// Runs feed with the window's ImGui context current; nothing before its first frame.
+void FeedHosted(HWND topLevel, const std::function<void()>& feed);
+void ForgetUnhosted(Backend& backend);
+void ShutDownHosting(Backend& backend);
 
 } // namespace somnara::platform::display

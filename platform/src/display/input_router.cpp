@@ -1,53 +1,15 @@
 // Input from the backend to the window system.
 #include "display/input_router.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 
+#include "display/desktop.h"
 #include "display/display_thread.h"
 #include "display/imgui_runner.h"
 #include "window/window_system.h"
 
 namespace somnara::platform::display {
 namespace {
-
-struct KeyCode {
-    USHORT vk = 0;
-    USHORT ch = 0;
-};
-
-KeyCode Translate(int key, int mods) {
-    bool shift = mods & KMOD_SHIFT;
-    switch (key) {
-    case SDLK_TAB:
-        return {USHORT(shift ? VK_BACKTAB : VK_TAB), 0};
-    case SDLK_RETURN:
-        return {VK_NEWLINE, '\r'};
-    case SDLK_KP_ENTER:
-        return {VK_ENTER, '\r'};
-    case SDLK_ESCAPE:
-        return {VK_ESC, 0x1B};
-    case SDLK_SPACE:
-        return {VK_SPACE, ' '};
-    case SDLK_LEFT:
-        return {VK_LEFT, 0};
-    case SDLK_RIGHT:
-        return {VK_RIGHT, 0};
-    case SDLK_UP:
-        return {VK_UP, 0};
-    case SDLK_DOWN:
-        return {VK_DOWN, 0};
-    default:
-        break;
-    }
-    if (key >= 32 && key < 127) {
-        int c = key;
-        if (shift && c >= 'a' && c <= 'z') c -= 'a' - 'A';
-        return {0, USHORT(c)};
-    }
-    return {};
-}
 
 // The window keys go to: the focus window when it lies in this top-level window, else the
 // frame's client, else the top-level window itself.
@@ -94,19 +56,20 @@ LONG HeightOf(HWND hwnd) {
 
 } // namespace
 
-bool InputRouter::HostedEvent(HWND top, const SDL_Event& event) {
+bool InputRouter::HostedInput(HWND top, bool press, const std::function<void()>& feed) {
     if (!IsHosted(top)) return false;
-    if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) NoteUserInput();
-    return FeedHostedEvent(top, event);
+    if (press) NoteUserInput();
+    FeedHosted(top, feed);
+    return true;
 }
 
-void InputRouter::Key(HWND top, int sdlKey, int mods, bool down, bool repeat) {
-    KeyCode k = Translate(sdlKey, mods);
+void InputRouter::Key(HWND top, USHORT virtualKey, USHORT character, bool alt, bool down,
+                      bool repeat) {
     if (down && !repeat) NoteUserInput();
-    USHORT flags = (k.vk ? KC_VIRTUALKEY : 0) | (k.ch ? KC_CHAR : 0) |
-                   ((mods & KMOD_ALT) ? KC_ALT : 0) | (down ? 0 : KC_KEYUP);
+    USHORT flags = (virtualKey ? KC_VIRTUALKEY : 0) | (character ? KC_CHAR : 0) |
+                   (alt ? KC_ALT : 0) | (down ? 0 : KC_KEYUP);
     HWND target = KeyTarget(top);
-    WinPostMsg(target, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(k.ch, k.vk));
+    WinPostMsg(target, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(character, virtualKey));
 }
 
 void InputRouter::Mouse(HWND top, int x, int yFromTop, int button, bool down) {
@@ -138,6 +101,10 @@ void InputRouter::Placed(HWND top, LONG x, LONG y, LONG cx, LONG cy) {
 
 void InputRouter::Minimized(HWND top, bool minimized) {
     window::SetMinimized(top, minimized);
+}
+
+void InputRouter::DesktopResized(LONG cx, LONG cy) {
+    ResizeDesktop(cx, cy);
 }
 
 void InputRouter::CloseAsked(HWND top) {

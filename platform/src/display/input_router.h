@@ -11,12 +11,14 @@ namespace somnara::platform::display {
 
 class InputRouter final : public InputSink {
   public:
-    bool HostedEvent(HWND top, const SDL_Event& event) override;
-    void Key(HWND top, int sdlKey, int sdlModifiers, bool down, bool repeat) override;
+    bool HostedInput(HWND top, bool press, const std::function<void()>& feed) override;
+    void Key(HWND top, USHORT virtualKey, USHORT character, bool alt, bool down,
+             bool repeat) override;
     void Mouse(HWND top, int x, int yFromTop, int button, bool down) override;
     void Placed(HWND top, LONG x, LONG y, LONG cx, LONG cy) override;
     void Minimized(HWND top, bool minimized) override;
     void CloseAsked(HWND top) override;
+    void DesktopResized(LONG cx, LONG cy) override;
 
   private:
     uint64_t clears_ = 0;

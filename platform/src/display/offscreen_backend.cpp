@@ -21,7 +21,8 @@ class OffscreenBackend final : public Backend {
     void Sync(const std::vector<TopLevelView>&) override {}
     void Present(const TopLevelView&) override {}
     void Pump(int, InputSink&) override {}
-    void* NativeWindow(HWND) override { return nullptr; }
+    void StartHostedFrame(HWND) override {}
+    void EndHosted(HWND) override {}
 
   private:
     DesktopInfo info_;

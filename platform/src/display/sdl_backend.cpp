@@ -1,16 +1,30 @@
 // The backend on a real display: one SDL window per showing top-level window. A borderless
 // window that covers the desktop is full screen (desktop mode) and on top; frames and dialogs are
 // ordinary managed windows; other top-level windows are borderless windows at their place. Each
-// window shows its surface through a streaming texture.
+// window shows its surface through a streaming texture. Windows drawn by Dear ImGui get their
+// input through ImGui's SDL binding, one per window's context.
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "display/backend.h"
+#include "display/quoted.h"
+#include "display/sdl_keys.h"
 
 namespace somnara::platform::display {
 namespace {
+
+// The display the environment names, for messages.
+std::string NamedDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    if (x && *x) return QuotedForMessage(x);
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return "WAYLAND_DISPLAY=" + QuotedForMessage(wayland ? wayland : "");
+}
 
 struct Native {
     SDL_Window* window = nullptr;
@@ -24,12 +38,10 @@ struct Native {
 class SdlBackend final : public Backend {
   public:
     bool Open(const DesktopTarget& t, std::string* error) {
-        if (t.foreignWindow) {
-            *error = "drawing into a foreign window is not supported yet";
-            return false;
-        }
+        // The host handles SIGINT and SIGTERM itself; SDL must not turn them into quit events.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            *error = std::string("SDL cannot open the display: ") + SDL_GetError();
+            *error = "the display " + NamedDisplay() + " cannot be opened (" + SDL_GetError() + ")";
             return false;
         }
         SDL_DisplayMode mode;
@@ -118,9 +130,24 @@ class SdlBackend final : public Backend {
         while (SDL_PollEvent(&e));
     }
 
-    void* NativeWindow(HWND hwnd) override {
+    void StartHostedFrame(HWND hwnd) override {
         auto it = natives_.find(hwnd);
-        return it == natives_.end() ? nullptr : it->second.window;
+        SDL_Window* window = it == natives_.end() ? nullptr : it->second.window;
+        auto bound = bound_.find(hwnd);
+        if (bound != bound_.end() && bound->second != window) {
+            ImGui_ImplSDL2_Shutdown();
+            bound_.erase(bound);
+        }
+        if (!window) return;
+        if (!bound_.count(hwnd)) {
+            ImGui_ImplSDL2_InitForSDLRenderer(window);
+            bound_[hwnd] = window;
+        }
+        ImGui_ImplSDL2_NewFrame();
+    }
+
+    void EndHosted(HWND hwnd) override {
+        if (bound_.erase(hwnd)) ImGui_ImplSDL2_Shutdown();
     }
 
   private:
@@ -223,16 +250,18 @@ class SdlBackend final : public Backend {
         if (!top) return;
         if (e.type == SDL_WINDOWEVENT) {
             WindowEvent(top, e, sink);
-            sink.HostedEvent(top, e); // focus and leave events matter to ImGui too
+            FeedImGui(top, e, sink); // focus and leave events matter to ImGui too
             return;
         }
-        if (sink.HostedEvent(top, e)) return;
+        if (FeedImGui(top, e, sink)) return;
         switch (e.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            sink.Key(top, e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN,
-                     e.key.repeat != 0);
+        case SDL_KEYUP: {
+            KeyCode k = TranslateSdlKey(e.key.keysym.sym, e.key.keysym.mod);
+            sink.Key(top, k.virtualKey, k.character, (e.key.keysym.mod & KMOD_ALT) != 0,
+                     e.type == SDL_KEYDOWN, e.key.repeat != 0);
             break;
+        }
         case SDL_MOUSEMOTION:
             sink.Mouse(top, e.motion.x, e.motion.y, 0, false);
             break;
@@ -245,6 +274,14 @@ class SdlBackend final : public Backend {
         default:
             break;
         }
+    }
+
+    // Hands an event of a hosted window to ImGui's binding of that window; true when hosted.
+    bool FeedImGui(HWND top, const SDL_Event& e, InputSink& sink) {
+        bool press = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN;
+        return sink.HostedInput(top, press, [&] {
+            if (bound_.count(top)) ImGui_ImplSDL2_ProcessEvent(&e);
+        });
     }
 
     void WindowEvent(HWND top, const SDL_Event& e, InputSink& sink) {
@@ -286,6 +323,7 @@ class SdlBackend final : public Backend {
     int originX_ = 0, originY_ = 0;
     std::unordered_map<HWND, Native> natives_;
     std::unordered_map<Uint32, HWND> windows_;
+    std::unordered_map<HWND, SDL_Window*> bound_; // hosted windows with ImGui's binding set up
     std::vector<HWND> stacking_;
 };
 

@@ -1,0 +1,281 @@
+// The desktop as a window another program made: under an Xvfb of the test's own, the test makes
+// an X window as a screen-saver daemon would, hands its id to the display, blits a picture full
+// screen and reads it back from the server. The picture fills the window and follows its size; no
+// window of ours appears and no input is taken from the window; the window's end and the server's
+// end each come back as one line through the desktop-lost handler.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os2/dive.h"
+#include "os2/win.h"
+#include "somnara/display.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+constexpr long kInputMasks = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                             PointerMotionMask | ButtonMotionMask | EnterWindowMask |
+                             LeaveWindowMask | FocusChangeMask;
+
+std::mutex lostLock;
+std::vector<std::string> lostReasons;
+
+void NoteLost(const char* why) {
+    std::lock_guard lk(lostLock);
+    lostReasons.emplace_back(why);
+}
+
+std::vector<std::string> LostReasons() {
+    std::lock_guard lk(lostLock);
+    return lostReasons;
+}
+
+// A full-screen window that rebuilds its blitter on every visible-region change and shows an
+// image whose left half is red and right half blue, scaled to the window.
+struct FullScreenPicture {
+    static inline bool rebuild = false;
+
+    static MRESULT APIENTRY Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg == WM_VRNENABLED) rebuild = true;
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+
+    FullScreenPicture() {
+        HAB hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "Picture", Proc, 0, 0);
+        LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+        LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+        hwnd = WinCreateWindow(HWND_DESKTOP, "Picture", "", WS_VISIBLE, 0, 0, cx, cy, 0, HWND_TOP,
+                               1, nullptr, nullptr);
+        WinSetVisibleRegionNotify(hwnd, TRUE);
+        DiveOpen(&dive, FALSE, nullptr);
+        DiveAllocImageBuffer(dive, &image, FOURCC_LUT8, 4, 2, 0, nullptr);
+        RGB2 palette[3] = {{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}};
+        DiveSetSourcePalette(dive, 0, 3, reinterpret_cast<PBYTE>(palette));
+        PBYTE pixels;
+        ULONG scanLine, lines;
+        DiveBeginImageBufferAccess(dive, image, &pixels, &scanLine, &lines);
+        for (ULONG y = 0; y < 2; ++y)
+            for (ULONG x = 0; x < 4; ++x)
+                pixels[y * scanLine + x] = x < 2 ? 1 : 2;
+        DiveEndImageBufferAccess(dive, image);
+        rebuild = true;
+    }
+
+    ~FullScreenPicture() {
+        DiveFreeImageBuffer(dive, image);
+        DiveClose(dive);
+        WinDestroyWindow(hwnd);
+    }
+
+    // Takes the window's messages and shows a frame.
+    void Frame() {
+        somnara::platform::PumpMessages(5);
+        if (rebuild) {
+            rebuild = false;
+            SWP pos;
+            WinQueryWindowPos(hwnd, &pos);
+            visible = {0, 0, pos.cx, pos.cy};
+            SETUP_BLITTER setup{};
+            setup.ulStructLen = sizeof setup;
+            setup.fccSrcColorFormat = FOURCC_LUT8;
+            setup.ulSrcWidth = 4;
+            setup.ulSrcHeight = 2;
+            setup.ulDstWidth = ULONG(pos.cx);
+            setup.ulDstHeight = ULONG(pos.cy);
+            setup.lScreenPosX = pos.x;
+            setup.lScreenPosY = pos.y;
+            setup.ulNumDstRects = 1;
+            setup.pVisDstRects = &visible;
+            DiveSetupBlitter(dive, &setup);
+        }
+        DiveBlitImage(dive, image, DIVE_BUFFER_SCREEN);
+    }
+
+    HWND hwnd = 0;
+    HDIVE dive = 0;
+    ULONG image = 0;
+    RECTL visible{};
+};
+
+class ForeignWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        server_ = fork();
+        ASSERT_GE(server_, 0);
+        if (server_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        x_ = XOpenDisplay(nullptr);
+        ASSERT_NE(x_, nullptr);
+        window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 320, 200, 0, 0, 0);
+        XMapWindow(x_, window_);
+        XSync(x_, False);
+        somnara::platform::SetDesktopLostHandler(NoteLost);
+    }
+
+    void TearDown() override {
+        somnara::platform::ShutdownDisplay();
+        if (x_ && serverAlive_) XCloseDisplay(x_);
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+    }
+
+    void UseWindow(unsigned long id) {
+        somnara::platform::DisplayOptions options;
+        options.foreignWindow = true;
+        options.foreignWindowId = id;
+        ASSERT_TRUE(somnara::platform::ConfigureDisplay(options));
+    }
+
+    uint32_t PixelAt(Window w, int x, int y) {
+        XImage* image = XGetImage(x_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xDEAD;
+        uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    // Shows frames until the picture's left edge is red and its right edge blue at both ends of
+    // the window's height, or a few seconds passed.
+    bool ShowsPicture(FullScreenPicture& picture, Window w, int cx, int cy) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < until) {
+            picture.Frame();
+            if (PixelAt(w, 0, 0) == kRed && PixelAt(w, 0, cy - 1) == kRed &&
+                PixelAt(w, cx - 1, 0) == kBlue && PixelAt(w, cx - 1, cy - 1) == kBlue &&
+                PixelAt(w, cx / 2 - 1, cy / 2) == kRed && PixelAt(w, cx / 2, cy / 2) == kBlue)
+                return true;
+        }
+        return false;
+    }
+
+    // Pumps until a desktop-lost reason came, or a few seconds passed.
+    bool LostReported() {
+        for (int i = 0; i < 300 && LostReasons().empty(); ++i)
+            somnara::platform::PumpMessages(10);
+        return !LostReasons().empty();
+    }
+
+    pid_t server_ = -1;
+    bool serverAlive_ = true;
+    Display* x_ = nullptr;
+    Window window_ = 0;
+};
+
+TEST_F(ForeignWindow, PictureFillsTheWindowAndFollowsItsSizeWithoutTakingInput) {
+    UseWindow(window_);
+    EXPECT_EQ(somnara::platform::DisplayProblem(), "");
+    EXPECT_FALSE(somnara::platform::DisplayIsOffscreen());
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 320);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 200);
+    FullScreenPicture picture;
+    EXPECT_TRUE(ShowsPicture(picture, window_, 320, 200));
+
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count);
+    XFree(children);
+    EXPECT_EQ(count, 1u) << "a window of ours was made";
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x_, window_, &attributes);
+    long ours = attributes.all_event_masks & ~attributes.your_event_mask;
+    EXPECT_TRUE(ours & StructureNotifyMask);
+    EXPECT_EQ(ours & kInputMasks, 0) << std::hex << ours;
+
+    XResizeWindow(x_, window_, 400, 300);
+    XSync(x_, False);
+    auto resized = std::chrono::steady_clock::now();
+    while (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) != 400 &&
+           std::chrono::steady_clock::now() - resized < std::chrono::seconds(3))
+        picture.Frame();
+    EXPECT_LT(std::chrono::steady_clock::now() - resized, std::chrono::seconds(1));
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 300);
+    EXPECT_TRUE(ShowsPicture(picture, window_, 400, 300));
+    EXPECT_TRUE(LostReasons().empty());
+}
+
+TEST_F(ForeignWindow, NoIdMeansTheRootWindow) {
+    UseWindow(0);
+    EXPECT_EQ(somnara::platform::DisplayProblem(), "");
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 640);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 480);
+    XUnmapWindow(x_, window_); // the test's window would hide part of the root
+    XSync(x_, False);
+    FullScreenPicture picture;
+    EXPECT_TRUE(ShowsPicture(picture, DefaultRootWindow(x_), 640, 480));
+}
+
+TEST_F(ForeignWindow, AMissingWindowIsAProblem) {
+    Window gone = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(x_, gone);
+    XSync(x_, False);
+    UseWindow(gone);
+    std::string problem = somnara::platform::DisplayProblem();
+    EXPECT_NE(problem.find("there is no X window"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos);
+    EXPECT_TRUE(somnara::platform::DisplayIsOffscreen());
+}
+
+TEST_F(ForeignWindow, TheWindowsEndIsOneLine) {
+    UseWindow(window_);
+    FullScreenPicture picture;
+    ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    XDestroyWindow(x_, window_);
+    XSync(x_, False);
+    ASSERT_TRUE(LostReported());
+    for (int i = 0; i < 20; ++i)
+        picture.Frame(); // blits after the end neither hang nor crash
+    auto reasons = LostReasons();
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("destroyed"), std::string::npos) << reasons[0];
+    EXPECT_EQ(reasons[0].find('\n'), std::string::npos);
+}
+
+TEST_F(ForeignWindow, TheServersEndIsOneLine) {
+    UseWindow(window_);
+    FullScreenPicture picture;
+    ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+    serverAlive_ = false; // the test's own connection is dead too: it is left alone
+    for (int i = 0; i < 300 && LostReasons().empty(); ++i)
+        picture.Frame();
+    auto reasons = LostReasons();
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("lost"), std::string::npos) << reasons[0];
+    EXPECT_EQ(reasons[0].find('\n'), std::string::npos);
+}
+
+} // namespace
