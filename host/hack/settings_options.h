@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "module_loader.h"
 #include "option_parser.h"
 #include "saver_files.h"
+#include "setting_overrides.h"
 #include "setting_values.h"
 
 namespace somnara::host {
@@ -31,12 +31,6 @@ class SettingsOptionTable {
 // The module named by the program's name, or by a -module option before parsing proper.
 std::string ModuleBeforeParsing(const std::string& fromProgramName,
                                 const std::vector<std::string>& arguments);
-
-// Writes the overrides into the module's record in the selected (in-memory) profile and has the
-// module read it again. Call after the module's first request, before the start.
-void ApplySettingOverrides(Module& module, const SomSettingsTable& table,
-                           const std::vector<SettingValue>& overrides, const std::string& profile,
-                           HAB anchorBlock);
 
 // Where the program is installed: its own folder (or $SOMNARA_PROGRAM_DIR, which the build sets
 // to describe the program as it will be installed) and its name for the module.
