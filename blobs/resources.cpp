@@ -2,6 +2,7 @@
 #include "blobs.h"
 #include "family.h"
 #include "framework/dialog_template.h"
+#include "settings_table.h"
 
 namespace somnara::blobs {
 
@@ -16,15 +17,15 @@ using namespace framework::dlg;
 const DLGCONTROL kSetupControls[] = {
     Frame(kBlobsSetupDialog, "Setup", 18, -41, 180, 165),
     CheckBox(kBlobsEnabled, "~Module enabled", 9, 146, 142, 10, WS_GROUP),
-    Text("~Speed:", 13, 129, 55, 10, DT_LEFT, 0, kNoId, WS_GROUP),
-    Slider(kBlobsSpeed, 16, 102, 143, 24, SLS_SNAPTOINCREMENT, 51),
+    Text(kSpeedText, 13, 129, 55, 10, DT_LEFT, 0, kNoId, WS_GROUP),
+    Slider(kBlobsSpeed, 16, 102, 143, 24, SLS_SNAPTOINCREMENT, kSpeedRange.Positions()),
     GroupBox("Color mix", 13, 50, 151, 42, WS_GROUP),
-    CheckBox(kBlobsMixRed, "~Red", 23, 73, 34, 10),
-    CheckBox(kBlobsMixGreen, "~Green", 69, 73, 40, 10),
-    CheckBox(kBlobsMixBlue, "~Blue", 120, 73, 36, 10),
+    CheckBox(kBlobsMixRed, kMixRedText, 23, 73, 34, 10),
+    CheckBox(kBlobsMixGreen, kMixGreenText, 69, 73, 40, 10),
+    CheckBox(kBlobsMixBlue, kMixBlueText, 120, 73, 36, 10),
     FilledRect(kBlobsPreview, 24, 56, 128, 11),
     FrameRect(20, 54, 136, 15),
-    CheckBox(kBlobsFramedWindow, "Standard (~framed) window", 16, 32, 149, 10, WS_GROUP),
+    CheckBox(kBlobsFramedWindow, kFramedWindowText, 16, 32, 149, 10, WS_GROUP),
     DefaultButton(kBlobsOk, "~OK", 13, 7, 43, 14, WS_GROUP),
     PushButton(kBlobsCancel, "Cancel", 65, 7, 41, 14),
     PushButton(kBlobsAbout, "~About", 127, 7, 40, 14),

@@ -12,7 +12,7 @@ function(somnara_module name)
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${SOMNARA_MODULE_DIR}
     BUILD_RPATH "$ORIGIN/../lib"
-    INSTALL_RPATH "$ORIGIN/../..")
+    INSTALL_RPATH "$ORIGIN/..")
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} "$<LINK_LIBRARY:WHOLE_ARCHIVE,framework>")
   target_link_options(${name} PRIVATE -Wl,--no-undefined)

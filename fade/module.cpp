@@ -3,6 +3,7 @@
 #include "family.h"
 #include "framework/dialogs.h"
 #include "settings.h"
+#include "settings_table.h"
 #include "variant.h"
 
 namespace somnara::fade {
@@ -43,6 +44,7 @@ const ModuleDefinition kModule = {
     .endSaving = nullptr,
     .resources = &fade::kFadeResources,
     .aboutDialogProc = framework::AboutDlgProc,
+    .settings = fade::kFadeSettingTable,
 };
 
 } // namespace somnara::framework

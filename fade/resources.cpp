@@ -3,6 +3,7 @@
 #include "family.h"
 #include "framework/dialog_template.h"
 #include "framework/dialogs.h"
+#include "settings_table.h"
 
 namespace somnara::fade {
 
@@ -20,25 +21,27 @@ using namespace framework::dlg;
 const DLGCONTROL kSetupControls[] = {
     Frame(kFadeSetupDialog, "Setup", 121, -67, 190, 223),
     CheckBox(kFadeEnabled, "~Module enabled", 9, 205, 91, 10, WS_GROUP),
-    PushButton(kFadeResolution, "~Resolution...", 107, 203, 72, 14),
+    PushButton(kFadeResolution, kResolutionText, 107, 203, 72, 14),
     GroupBox("Color fade:", 9, 140, 171, 60, WS_GROUP),
-    PushButton(kFadeFirstColor, "~First color...", 13, 177, 77, 14),
+    PushButton(kFadeFirstColor, kFirstColorText, 13, 177, 77, 14),
     FilledRect(kFadeFirstSample, 106, 180, 64, 8),
     GroupBox(nullptr, 102, 177, 73, 18),
-    PushButton(kFadeMiddleColor, "~Middle color...", 13, 161, 77, 14),
+    PushButton(kFadeMiddleColor, kMiddleColorText, 13, 161, 77, 14),
     FilledRect(kFadeMiddleSample, 106, 164, 64, 8),
     GroupBox(nullptr, 102, 161, 73, 18),
-    PushButton(kFadeFinalColor, "F~inal color...", 13, 145, 77, 14),
+    PushButton(kFadeFinalColor, kFinalColorText, 13, 145, 77, 14),
     FilledRect(kFadeFinalSample, 106, 148, 64, 8),
     GroupBox(nullptr, 102, 145, 73, 18),
-    Text("F~ade length:", 13, 128, 162, 8, DT_LEFT, 0, kNoId, WS_GROUP),
-    Slider(kFadeLengthSlider, 13, 112, 162, 14, SLS_SNAPTOINCREMENT, 100, 0, 10),
-    Text("Mi~ddle color position:", 13, 99, 162, 8, DT_LEFT, 0, kNoId, WS_GROUP),
-    Slider(kFadeMiddleSlider, 13, 83, 162, 14, SLS_SNAPTOINCREMENT, 100, 0, 10),
-    Text("~Number of points:", 13, 59, 81, 14, DT_LEFT | DT_VCENTER, 0, kNoId, WS_GROUP),
+    Text(kFadeLengthText, 13, 128, 162, 8, DT_LEFT, 0, kNoId, WS_GROUP),
+    Slider(kFadeLengthSlider, 13, 112, 162, 14, SLS_SNAPTOINCREMENT, kSliderRange.Positions(), 0,
+           10),
+    Text(kMiddlePositionText, 13, 99, 162, 8, DT_LEFT, 0, kNoId, WS_GROUP),
+    Slider(kFadeMiddleSlider, 13, 83, 162, 14, SLS_SNAPTOINCREMENT, kSliderRange.Positions(), 0,
+           10),
+    Text(kPointCountText, 13, 59, 81, 14, DT_LEFT | DT_VCENTER, 0, kNoId, WS_GROUP),
     EntryField(kFadePointCount, 102, 62, 57, 8, ES_MARGIN | ES_AUTOSCROLL),
-    CheckBox(kFadeLowerCpuLoad, "~Lower CPU load", 14, 43, 136, 10, WS_GROUP),
-    CheckBox(kFadeFramedWindow, "Standard (framed) ~window", 13, 30, 136, 10),
+    CheckBox(kFadeLowerCpuLoad, kLowerCpuLoadText, 14, 43, 136, 10, WS_GROUP),
+    CheckBox(kFadeFramedWindow, kFramedWindowText, 13, 30, 136, 10),
     DefaultButton(kFadeOk, "~OK", 16, 8, 43, 14, WS_GROUP),
     PushButton(kFadeCancel, "Cancel", 68, 8, 41, 14),
     PushButton(kFadeAbout, "~About", 130, 8, 40, 14),

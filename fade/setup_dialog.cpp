@@ -8,6 +8,7 @@
 #include "framework/dialogs.h"
 #include "framework/module.h"
 #include "settings.h"
+#include "settings_table.h"
 
 namespace somnara::fade {
 
@@ -29,7 +30,8 @@ void InitDialog(HWND dialog) {
     SetCheck(dialog, kFadeEnabled, record.header.enabled);
     SetUpSlider(dialog, kFadeLengthSlider, record.fadeLength);
     SetUpSlider(dialog, kFadeMiddleSlider, record.middlePosition);
-    WinSendDlgItemMsg(dialog, kFadePointCount, EM_SETTEXTLIMIT, MPFROMSHORT(3), nullptr);
+    WinSendDlgItemMsg(dialog, kFadePointCount, EM_SETTEXTLIMIT,
+                      MPFROMSHORT(kPointCountRange.TextLimit()), nullptr);
     char count[8];
     std::snprintf(count, sizeof count, "%u", record.pointCount);
     WinSetDlgItemText(dialog, kFadePointCount, count);
@@ -42,7 +44,7 @@ void InitDialog(HWND dialog) {
 
 void Ok(HWND dialog) {
     LONG points = QueryItemNumber(dialog, kFadePointCount);
-    if (points < 1 || points > 255) {
+    if (points < kPointCountRange.low || points > kPointCountRange.high) {
         ShowInvalidInput(dialog, "The number of points must be between 1 and 255");
         return;
     }

@@ -2,6 +2,7 @@
 #include "framework/module.h"
 #include "family.h"
 #include "plasma/family.h"
+#include "plasma/settings_table.h"
 
 namespace somnara::framework {
 
@@ -21,6 +22,7 @@ const ModuleDefinition kModule = {
     .endSaving = nullptr,
     .resources = &fluid::kFluidResources,
     .aboutDialogProc = WinDefDlgProc,
+    .settings = plasma::kPlasmaSettingTable,
 };
 
 } // namespace somnara::framework

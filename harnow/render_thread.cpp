@@ -11,6 +11,7 @@
 #include "framework/saving.h"
 #include "ifs_run.h"
 #include "settings.h"
+#include "settings_table.h"
 
 namespace somnara::harnow {
 
@@ -31,7 +32,7 @@ constexpr uint16_t kDelaySliceMs = 10;
 void WaitFrameDelay(LONG timer, const IfsSettings& settings) {
     const uint16_t stored =
         std::atomic_ref<const uint16_t>(settings.frameDelay).load(std::memory_order_relaxed);
-    uint16_t remaining = std::clamp(stored, kMinFrameDelay, kMaxFrameDelay);
+    uint16_t remaining = std::clamp<uint16_t>(stored, kFrameDelayRange.low, kFrameDelayRange.high);
     while (remaining > 0 && !framework::StopRequested()) {
         const uint16_t slice = std::min(remaining, kDelaySliceMs);
         WaitFrameTimer(timer, slice);

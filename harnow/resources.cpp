@@ -3,6 +3,7 @@
 #include "framework/dialog_template.h"
 #include "framework/dialogs.h"
 #include "harnow.h"
+#include "settings_table.h"
 
 namespace somnara::harnow {
 
@@ -17,14 +18,14 @@ using namespace framework::dlg;
 const DLGCONTROL kSetupControls[] = {
     Frame(kIfsSetupDialog, "Setup", 42, 17, 180, 168),
     CheckBox(kIfsEnabled, "~Module enabled", 9, 149, 134, 10, WS_GROUP),
-    PushButton(kIfsResolution, "~Resolution...", 13, 124, 92, 14),
-    Text("~Number of points:", 13, 99, 81, 14, DT_LEFT | DT_VCENTER, 0, kNoId, WS_GROUP),
+    PushButton(kIfsResolution, kResolutionText, 13, 124, 92, 14),
+    Text(kPointCountText, 13, 99, 81, 14, DT_LEFT | DT_VCENTER, 0, kNoId, WS_GROUP),
     EntryField(kIfsPointCount, 102, 103, 57, 8, ES_MARGIN | ES_AUTOSCROLL),
-    CheckBox(kIfsSkipFrames, "~Skip frames", 13, 78, 136, 10, WS_GROUP),
-    CheckBox(kIfsHiResTimer, "Use hi-res timer", 13, 63, 136, 10),
-    Text("Frame delay (ms):", 13, 49, 91, 8, DT_LEFT, 0, kIfsDelayLabel),
+    CheckBox(kIfsSkipFrames, kSkipFramesText, 13, 78, 136, 10, WS_GROUP),
+    CheckBox(kIfsHiResTimer, kHiResTimerText, 13, 63, 136, 10),
+    Text(kFrameDelayText, 13, 49, 91, 8, DT_LEFT, 0, kIfsDelayLabel),
     EntryField(kIfsFrameDelay, 116, 49, 28, 10, ES_MARGIN | ES_AUTOSCROLL | ES_CENTER),
-    CheckBox(kIfsFramedWindow, "Standard (~framed) window", 13, 31, 136, 10, WS_GROUP),
+    CheckBox(kIfsFramedWindow, kFramedWindowText, 13, 31, 136, 10, WS_GROUP),
     DefaultButton(kIfsOk, "~OK", 10, 5, 43, 14, WS_GROUP),
     PushButton(kIfsCancel, "Cancel", 62, 5, 41, 14),
     PushButton(kIfsAbout, "~About", 124, 5, 40, 14),

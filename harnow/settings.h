@@ -18,10 +18,6 @@ struct IfsSettings {
     uint8_t padding2[2];
     uint32_t framedWindow; // "Standard (~framed) window", default 0
 };
-// The frame delays the setup dialog accepts, in milliseconds.
-constexpr uint16_t kMinFrameDelay = 2;
-constexpr uint16_t kMaxFrameDelay = 99;
-
 static_assert(sizeof(IfsSettings) == 72);
 static_assert(offsetof(IfsSettings, pointCount) == 52);
 static_assert(offsetof(IfsSettings, frameDelay) == 64);

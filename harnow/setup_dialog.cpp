@@ -8,6 +8,7 @@
 #include "framework/module.h"
 #include "harnow.h"
 #include "settings.h"
+#include "settings_table.h"
 
 namespace somnara::harnow {
 
@@ -20,12 +21,14 @@ void InitDialog(HWND dialog) {
     SetSetupCaption(dialog);
     SetCheck(dialog, kIfsEnabled, record.header.enabled);
     char text[16];
-    WinSendDlgItemMsg(dialog, kIfsPointCount, EM_SETTEXTLIMIT, MPFROMSHORT(6), nullptr);
+    WinSendDlgItemMsg(dialog, kIfsPointCount, EM_SETTEXTLIMIT,
+                      MPFROMSHORT(kPointCountRange.TextLimit()), nullptr);
     std::snprintf(text, sizeof text, "%d", record.pointCount);
     WinSetDlgItemText(dialog, kIfsPointCount, text);
     SetCheck(dialog, kIfsSkipFrames, record.skipFrames);
     SetCheck(dialog, kIfsHiResTimer, record.hiResTimer);
-    WinSendDlgItemMsg(dialog, kIfsFrameDelay, EM_SETTEXTLIMIT, MPFROMSHORT(2), nullptr);
+    WinSendDlgItemMsg(dialog, kIfsFrameDelay, EM_SETTEXTLIMIT,
+                      MPFROMSHORT(kFrameDelayRange.TextLimit()), nullptr);
     std::snprintf(text, sizeof text, "%u", record.frameDelay);
     WinSetDlgItemText(dialog, kIfsFrameDelay, text);
     SetCheck(dialog, kIfsFramedWindow, record.framedWindow);
@@ -34,14 +37,14 @@ void InitDialog(HWND dialog) {
 
 void Ok(HWND dialog) {
     LONG points = QueryItemNumber(dialog, kIfsPointCount);
-    if (points < 1 || points > 100000) {
+    if (points < kPointCountRange.low || points > kPointCountRange.high) {
         ShowInvalidInput(dialog, "The number of points must be between 1 and 100000");
         return;
     }
     SHORT delay = 0;
     WinQueryDlgItemShort(dialog, kIfsFrameDelay, &delay, FALSE);
     USHORT frameDelay = (USHORT)delay;
-    if (frameDelay < kMinFrameDelay || frameDelay > kMaxFrameDelay) {
+    if (frameDelay < kFrameDelayRange.low || frameDelay > kFrameDelayRange.high) {
         ShowInvalidInput(dialog, "Frame delay must be between 2 and 99");
         return;
     }

@@ -2,6 +2,7 @@
 #include "framework/module.h"
 #include "family.h"
 #include "settings.h"
+#include "settings_table.h"
 
 namespace somnara::framework {
 
@@ -21,6 +22,7 @@ const ModuleDefinition kModule = {
     .endSaving = nullptr,
     .resources = &lorimet::kLorimetResources,
     .aboutDialogProc = WinDefDlgProc,
+    .settings = lorimet::kLorimetSettingTable,
 };
 
 } // namespace somnara::framework

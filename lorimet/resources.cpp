@@ -3,6 +3,7 @@
 #include "framework/dialog_template.h"
 #include "framework/dialogs.h"
 #include "lorimet.h"
+#include "settings_table.h"
 
 namespace somnara::lorimet {
 
@@ -17,12 +18,12 @@ using namespace framework::dlg;
 const DLGCONTROL kSetupControls[] = {
     Frame(kLorimetSetupDialog, "Setup", 128, 25, 176, 138),
     CheckBox(kLorimetEnabled, "~Module enabled", 9, 121, 100, 10, WS_GROUP),
-    Text("~Speed:", 13, 104, 55, 10, DT_LEFT, 0, kNoId, WS_GROUP),
-    Slider(kLorimetSpeed, 17, 82, 141, 21, SLS_SNAPTOINCREMENT, 51),
-    PushButton(kLorimetColor, "~Color...", 24, 52, 48, 14, WS_GROUP),
+    Text(kSpeedText, 13, 104, 55, 10, DT_LEFT, 0, kNoId, WS_GROUP),
+    Slider(kLorimetSpeed, 17, 82, 141, 21, SLS_SNAPTOINCREMENT, kSpeedRange.Positions()),
+    PushButton(kLorimetColor, kColorText, 24, 52, 48, 14, WS_GROUP),
     FilledRect(kLorimetSample, 89, 55, 64, 8),
     GroupBox(nullptr, 86, 52, 72, 18),
-    CheckBox(kLorimetFramedWindow, "Standard (~framed) window", 14, 30, 149, 10, WS_GROUP),
+    CheckBox(kLorimetFramedWindow, kFramedWindowText, 14, 30, 149, 10, WS_GROUP),
     DefaultButton(kLorimetOk, "~OK", 13, 4, 43, 14, WS_GROUP),
     PushButton(kLorimetCancel, "Cancel", 65, 4, 41, 14),
     PushButton(kLorimetAbout, "~About", 127, 4, 40, 14),

@@ -5,6 +5,7 @@
 #include "framework/module.h"
 #include "lorimet.h"
 #include "settings.h"
+#include "settings_table.h"
 
 namespace somnara::lorimet {
 
@@ -20,9 +21,11 @@ void InitDialog(HWND dialog) {
                       nullptr);
     for (int tick = 0; tick <= 50; tick += 5)
         WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETTICKSIZE, MPFROM2SHORT(tick, 6), nullptr);
-    SetSliderArm(dialog, kLorimetSpeed, record.speed - 1);
-    WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSCALETEXT, MPFROMSHORT(0), MPFROMP("slow"));
-    WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSCALETEXT, MPFROMSHORT(50), MPFROMP("fast"));
+    SetSliderArm(dialog, kLorimetSpeed, record.speed - kSpeedRange.low);
+    WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSCALETEXT, MPFROMSHORT(0),
+                      MPFROMP(kSpeedLowText));
+    WinSendDlgItemMsg(dialog, kLorimetSpeed, SLM_SETSCALETEXT, MPFROMSHORT(50),
+                      MPFROMP(kSpeedHighText));
     SetCheck(dialog, kLorimetFramedWindow, record.framedWindow);
     SetSwatch(dialog, kLorimetSample, record.lineColor);
 }
@@ -33,7 +36,7 @@ void Command(HWND dialog, ULONG id) {
     case kLorimetOk:
         record.header.enabled = QueryCheck(dialog, kLorimetEnabled);
         record.framedWindow = QueryCheck(dialog, kLorimetFramedWindow);
-        StoreSharedField(record.speed, QuerySliderArm(dialog, kLorimetSpeed) + 1);
+        StoreSharedField(record.speed, QuerySliderArm(dialog, kLorimetSpeed) + kSpeedRange.low);
         StoreAndClose(dialog);
         break;
     case kLorimetCancel:

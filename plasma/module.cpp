@@ -2,6 +2,7 @@
 #include "framework/module.h"
 #include "family.h"
 #include "framework/dialogs.h"
+#include "settings_table.h"
 
 namespace somnara::plasma {
 
@@ -37,6 +38,7 @@ const ModuleDefinition kModule = {
     .endSaving = nullptr,
     .resources = &plasma::kPlasmaResources,
     .aboutDialogProc = framework::AboutDlgProc,
+    .settings = plasma::kPlasmaSettingTable,
 };
 
 } // namespace somnara::framework

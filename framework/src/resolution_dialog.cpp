@@ -6,6 +6,7 @@
 
 #include "framework/dialog_template.h"
 #include "framework/dialogs.h"
+#include "framework/settings_table.h"
 
 namespace somnara::framework {
 
@@ -19,19 +20,6 @@ enum : ULONG {
     kSelectedText = 32114,
     kOk = 32108,
     kCancel = 32109,
-};
-
-struct TableEntry {
-    const char* text;
-    SHORT width, height;
-};
-
-const TableEntry kResolutionTable[] = {
-    {"320x240", 320, 240},     {"400x300", 400, 300},     {"512x384", 512, 384},
-    {"640x480", 640, 480},     {"640x512", 640, 512},     {"800x600", 800, 600},
-    {"1024x768", 1024, 768},   {"1152x864", 1152, 864},   {"1280x1024", 1280, 1024},
-    {"1600x1200", 1600, 1200}, {"1800x1350", 1800, 1350}, {"1920x1440", 1920, 1440},
-    {"2048x1536", 2048, 1536},
 };
 
 using namespace dlg;
@@ -78,7 +66,7 @@ void ReadControlsIntoBlock(HWND dialog) {
         block.resolutionMode = CustomResolution;
         char text[20] = {};
         WinQueryWindowText(WinWindowFromID(dialog, kSizeList), sizeof text, text);
-        for (const TableEntry& entry : kResolutionTable) {
+        for (const ResolutionSize& entry : kResolutionSizes) {
             if (std::strcmp(text, entry.text) == 0) {
                 block.resolutionWidth = entry.width;
                 block.resolutionHeight = entry.height;
@@ -107,7 +95,7 @@ void SetControlsFromBlock(HWND dialog) {
     case CustomResolution:
         WinSendDlgItemMsg(dialog, kCustomRadio, BM_SETCHECK, MPFROMSHORT(1), nullptr);
         EnableList(dialog, true);
-        for (const TableEntry& entry : kResolutionTable) {
+        for (const ResolutionSize& entry : kResolutionSizes) {
             if (entry.width == block.resolutionWidth && entry.height == block.resolutionHeight) {
                 WinSetWindowText(WinWindowFromID(dialog, kSizeList), entry.text);
                 break;
@@ -126,9 +114,9 @@ MRESULT APIENTRY ResolutionDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp
         if (block->resolutionMode < ScreenResolution || block->resolutionMode > CustomResolution)
             block->resolutionMode = ScreenResolution;
         HWND list = WinWindowFromID(dialog, kSizeList);
-        for (const TableEntry& entry : kResolutionTable)
+        for (const ResolutionSize& entry : kResolutionSizes)
             WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry.text));
-        WinSetWindowText(list, kResolutionTable[0].text);
+        WinSetWindowText(list, kResolutionSizes[0].text);
         SetControlsFromBlock(dialog);
         return MRFROMLONG(0);
     }

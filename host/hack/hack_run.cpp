@@ -19,6 +19,7 @@
 #include "own_window.h"
 #include "process_setup.h"
 #include "saving_session.h"
+#include "settings_options.h"
 #include "somnara/display.h"
 #include "somnara/kernel.h"
 #include "somnara/profile.h"
@@ -117,7 +118,31 @@ std::unique_ptr<OwnWindow> ChooseDesktop(const std::string& program, const HackO
     return own;
 }
 
-int Save(const std::string& program, const HackOptions& options, const std::string& profile) {
+// The module's settings table and its facts for the daemons, read before the options are
+// parsed since they add options; none when the module file is not there (an error later).
+std::optional<SaverFacts> ReadModuleFacts(const std::string& module) {
+    if (module.empty()) return std::nullopt;
+    const std::filesystem::path file =
+        std::filesystem::path(DefaultModulesDirectory()) / (module + ".so");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return ReadSaverFacts(file.string(), "somnara-" + module);
+}
+
+int PrintSaverFile(const HackOptions& options, const SettingsOptionTable& settings,
+                   const std::optional<SaverFacts>& facts) {
+    if (!facts)
+        throw HostError(2, "unknown module '" + options.module + "': there is no " +
+                               options.module + ".so in " + DefaultModulesDirectory());
+    const std::string text = settings.printXml
+                                 ? ConfigurationXml(*facts)
+                                 : DesktopEntry(*facts, InstalledProgramPath(options.module));
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Save(const std::string& program, const HackOptions& options, const std::string& profile,
+         const SettingsOptionTable& settings, const std::optional<SaverFacts>& facts) {
     HostOptions hostOptions;
     hostOptions.modulesDir = DefaultModulesDirectory();
     hostOptions.profilePath = profile;
@@ -134,6 +159,9 @@ int Save(const std::string& program, const HackOptions& options, const std::stri
         own->SetTitle(module.Title());
         own->WatchForEnd(RequestStop);
     }
+    if (facts)
+        ApplySettingOverrides(module, *facts->table, settings.overrides(), profile,
+                              session.anchorBlock);
 
     platform::SetFaultAfter(static_cast<ULONG>(options.faultAfter));
     RunLimits limits;
@@ -158,8 +186,11 @@ int RunHack(const std::string& programPath, const std::vector<std::string>& argu
     HackOptions options;
     options.module = ModuleFromProgramName(programPath);
     HackOptionTable own(options);
+    const std::optional<SaverFacts> facts =
+        ReadModuleFacts(ModuleBeforeParsing(options.module, arguments));
+    SettingsOptionTable settings(facts ? facts->table : nullptr);
     // The module's settings table, where there is one, goes after the program's own.
-    const std::vector<OptionTable> tables{own.specs()};
+    const std::vector<OptionTable> tables{own.specs(), settings.specs()};
     std::vector<OptionTable> parsed = tables;
     parsed.push_back(own.testSpecs());
     ParseOptions(arguments, parsed);
@@ -175,12 +206,13 @@ int RunHack(const std::string& programPath, const std::vector<std::string>& argu
     }
     if (options.module.empty())
         throw UsageError("no module: run it as somnara-<module> or give -module NAME");
+    if (settings.printXml || settings.printDesktop) return PrintSaverFile(options, settings, facts);
     // Before the working folder changes, so that a relative -profile names what the user meant.
     const std::string profile = KeepSettingsInMemory(program, options);
     if (const std::string problem = EnterStateFolder(); !problem.empty())
         std::fprintf(stderr, "%s: the state folder %s; crash reports go to the working folder\n",
                      program.c_str(), problem.c_str());
-    return Save(program, options, profile);
+    return Save(program, options, profile, settings, facts);
 }
 
 } // namespace somnara::host

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <span>
 
 #include "framework/settings.h"
 #include "os2/all.h"
+#include "somnara/settings_table.h"
 
 namespace somnara::framework {
 
@@ -30,6 +32,8 @@ struct ModuleDefinition {
     // The procedure of the About box (dialog 200): AboutDlgProc where the template's title line is
     // filled in, WinDefDlgProc where it is fixed; null for a module without an About box.
     PFNWP aboutDialogProc;
+    // What the setup dialog can change, as the screen-saver programs offer it (SAVER_SETTINGS).
+    std::span<const SomSetting> settings = {};
 };
 
 // Each module defines exactly one.

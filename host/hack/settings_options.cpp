@@ -1,0 +1,69 @@
+// The settings options of a screen-saver program, their overrides and its files for the daemons.
+#include "settings_options.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace somnara::host {
+
+SettingsOptionTable::SettingsOptionTable(const SomSettingsTable* table) {
+    specs_ = {
+        {"print-xml", "", "print the XScreenSaver configuration file and end",
+         [this](const std::string&) { printXml = true; }},
+        {"print-desktop", "", "print the desktop entry for xfce4-screensaver and end",
+         [this](const std::string&) { printDesktop = true; }},
+    };
+    for (uint16_t i = 0; table && i < table->settingCount; ++i) {
+        const SomSetting* setting = &table->settings[i];
+        const std::string label = DisplayLabel(setting->label);
+        if (setting->kind == SOM_SETTING_BOOLEAN) {
+            specs_.push_back(
+                {setting->name, "", label + " (for this run)", [this, setting](const std::string&) {
+                     overrides_.push_back({setting, 1});
+                 }});
+            specs_.push_back({std::string("no-") + setting->name, "", "not " + label,
+                              [this, setting](const std::string&) {
+                                  overrides_.push_back({setting, 0});
+                              }});
+            continue;
+        }
+        const char* valueName = setting->kind == SOM_SETTING_COLOR    ? "RRGGBB"
+                                : setting->kind == SOM_SETTING_SELECT ? "CHOICE"
+                                                                      : "N";
+        specs_.push_back({setting->name, valueName, label + " (for this run)",
+                          [this, setting](const std::string& value) {
+                              try {
+                                  overrides_.push_back(ParseSettingValue(*setting, value));
+                              } catch (const RefusedValue& refused) {
+                                  throw BadValue(refused.what());
+                              }
+                          }});
+    }
+}
+
+std::string ModuleBeforeParsing(const std::string& fromProgramName,
+                                const std::vector<std::string>& arguments) {
+    std::string module = fromProgramName;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if ((argument == "-module" || argument == "--module") && i + 1 < arguments.size())
+            module = arguments[++i];
+        else if (argument.starts_with("-module=") || argument.starts_with("--module="))
+            module = argument.substr(argument.find('=') + 1);
+    }
+    return module;
+}
+
+std::string InstalledProgramPath(const std::string& module) {
+    namespace fs = std::filesystem;
+    fs::path folder;
+    if (const char* dir = std::getenv("SOMNARA_PROGRAM_DIR"); dir && dir[0] != '\0') {
+        folder = dir;
+    } else {
+        std::error_code error;
+        folder = fs::read_symlink("/proc/self/exe", error).parent_path();
+    }
+    return (folder / ("somnara-" + module)).string();
+}
+
+} // namespace somnara::host

@@ -1,0 +1,117 @@
+// Starting a built program as a child with its own arguments and environment, its output in
+// files of a temporary folder, and collecting how it ended (status or signal).
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace somnara_test {
+
+// A temporary folder, removed with everything in it.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "somnara-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Ended {
+    int status = -1; // exit status, or -1 when a signal ended it
+    int signal = 0;  // the signal that ended it, or 0
+    std::string out, err;
+};
+
+class Child {
+  public:
+    // Output goes to files named by `tag` in `folder`; environment entries with an empty value
+    // are removed.
+    Child(const std::string& program, const std::vector<std::string>& arguments,
+          const std::filesystem::path& folder, const std::string& tag,
+          const std::map<std::string, std::string>& environment = {})
+        : out_((folder / (tag + ".out")).string()), err_((folder / (tag + ".err")).string()) {
+        pid_ = fork();
+        if (pid_ != 0) return;
+        dup2(open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        for (const auto& [name, value] : environment)
+            value.empty() ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    void Signal(int number) const { kill(pid_, number); }
+    Ended Wait() {
+        Ended ended;
+        int status = 0;
+        if (waitpid(pid_, &status, 0) == pid_) {
+            ended_ = true;
+            if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+        }
+        ended.out = FileText(out_);
+        ended.err = FileText(err_);
+        return ended;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::string out_, err_;
+};
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// Runs the program to its end.
+inline Ended RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
+                      const TemporaryFolder& folder,
+                      const std::map<std::string, std::string>& environment = {}) {
+    return Child(program, arguments, folder.path(), "run", environment).Wait();
+}
+
+} // namespace somnara_test
