@@ -83,9 +83,11 @@ TEST(ManPages, InstallIntoTheirSections) {
     const bool haveMan = RunShell("command -v man").status == 0;
     for (const Page& page : kPages) {
         SCOPED_TRACE(page.file);
-        const fs::path installed = prefix.path() / "share/man" / page.section / page.file;
+        const fs::path installed =
+            prefix.path() / "share/man" / page.section / (std::string(page.file) + ".gz");
         ASSERT_TRUE(fs::is_regular_file(installed));
-        EXPECT_EQ(ReadFile(installed.string()), ReadFile(kBuiltPages + page.file));
+        EXPECT_EQ(RunShell("gzip -dc '" + installed.string() + "'").output,
+                  ReadFile(kBuiltPages + page.file));
         if (!haveMan) continue;
         const Ran shown = RunShell("MANWIDTH=100 man --warnings -l '" + installed.string() + "'");
         EXPECT_EQ(shown.status, 0);
