@@ -149,8 +149,7 @@ TEST(HostSafeOutput, AFullDiskIsStatusOneAndLeavesNoPartialFile) {
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         fs::create_directories(out(w.name));
-        const std::vector<std::string>& arguments = w.arguments;
-        const Outcome outcome = sandbox.Run(arguments);
+        const Outcome outcome = sandbox.Run(w.arguments);
         EXPECT_EQ(outcome.status, 1) << outcome.err;
         EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
         for (const auto& entry : fs::directory_iterator(out(w.name))) {
