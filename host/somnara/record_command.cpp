@@ -148,7 +148,7 @@ void RecordModule(const HostOptions& options) {
     }
     if (result.frames == 0 && createdFolder) removeWhatWasWritten(); // an empty folder helps nobody
     std::printf("%s: %llu frames written to %s in %.2f s, %.1f fps\n", module.name().c_str(),
-                static_cast<unsigned long long>(result.frames), folder.string().c_str(),
+                static_cast<unsigned long long>(result.frames), Printable(folder.string()).c_str(),
                 result.seconds, result.FramesPerSecond());
     std::fflush(stdout);
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput ||
