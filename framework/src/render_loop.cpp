@@ -1,4 +1,5 @@
-// The pieces of the frame loop every effect's render thread is made of.
+// The pieces of the frame loop every effect's render thread is made of, and the memory its crash
+// guard keeps for it.
 #include <mutex>
 #include <vector>
 

@@ -15,7 +15,8 @@ namespace somnara::host {
 namespace {
 
 constexpr const char* kOwnerClass = "SomnaraHostOwner";
-constexpr ULONG kCrashNotify = 0x100D;      // posted by a module whose render thread crashed
+// Posted by a module whose render thread crashed; mp1 is 1 when crash.log got the report.
+constexpr ULONG kCrashNotify = 0x100D;
 constexpr ULONG kHostStop = WM_USER + 0x80; // the host's own stop notice (time up, recording)
 constexpr ULONG kTimeUp = WM_USER + 0x81;
 constexpr ULONG kStalled = WM_USER + 0x82;

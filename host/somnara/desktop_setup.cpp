@@ -58,8 +58,9 @@ void CheckScreenshotPath(const std::string& path) {
 }
 
 bool SaveScreenshot(const std::string& path, std::string* error) {
-    if (platform::ScreenshotDesktop(path.c_str())) return true;
-    if (error) *error = Printable(path) + ": the screenshot could not be written";
+    std::string reason; // names the file
+    if (platform::ScreenshotDesktop(path.c_str(), &reason)) return true;
+    if (error) *error = "--screenshot " + Printable(reason);
     return false;
 }
 

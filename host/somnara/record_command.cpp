@@ -77,12 +77,28 @@ bool PrepareFolder(const fs::path& folder) {
     return created;
 }
 
+// Whether the recording would write a file of this name.
+bool IsRecordingFile(const std::string& name, platform::RecordingFormat format, ULONG frames) {
+    if (format == platform::RecordingFormat::Gif) return name == "frames.gif";
+    // frame-NNNNNN.png
+    if (name.size() != 16 || name.rfind("frame-", 0) != 0 || name.compare(12, 4, ".png") != 0)
+        return false;
+    ULONG number = 0;
+    for (size_t i = 6; i < 12; ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+        number = number * 10 + static_cast<ULONG>(name[i] - '0');
+    }
+    return number < frames;
+}
+
 // A FIFO, device or folder where a frame would go is never replaced: the run does not start.
-void CheckRecordingTargets(const std::vector<fs::path>& files) {
-    for (const fs::path& file : files) {
+void CheckRecordingTargets(const fs::path& folder, platform::RecordingFormat format, ULONG frames) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         std::string reason;
-        if (!platform::TargetIsReplaceable(file.string(), &reason))
-            throw HostError(2, "record: " + Printable(file.string()) + " " + reason +
+        if (IsRecordingFile(entry.path().filename().string(), format, frames) &&
+            !platform::TargetIsReplaceable(entry.path().string(), &reason))
+            throw HostError(2, "record: " + Printable(entry.path().string()) + " " + reason +
                                    "; remove it or choose another --out folder");
     }
 }
@@ -105,7 +121,7 @@ void RecordModule(const HostOptions& options) {
     Module module(arguments.module, options, session.anchorBlock, owner.handle());
 
     const fs::path folder(arguments.out);
-    CheckRecordingTargets(RecordingFiles(folder, format, frames));
+    CheckRecordingTargets(folder, format, frames);
     const bool createdFolder = PrepareFolder(folder);
     const auto removeWhatWasWritten = [&] {
         std::error_code ignored;
@@ -132,7 +148,7 @@ void RecordModule(const HostOptions& options) {
     }
     if (result.frames == 0 && createdFolder) removeWhatWasWritten(); // an empty folder helps nobody
     std::printf("%s: %llu frames written to %s in %.2f s, %.1f fps\n", module.name().c_str(),
-                static_cast<unsigned long long>(result.frames), folder.string().c_str(),
+                static_cast<unsigned long long>(result.frames), Printable(folder.string()).c_str(),
                 result.seconds, result.FramesPerSecond());
     std::fflush(stdout);
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput ||

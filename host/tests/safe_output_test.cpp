@@ -132,21 +132,27 @@ TEST(HostSafeOutput, AFullDiskIsStatusOneAndLeavesNoPartialFile) {
     const SmallDisk small(sandbox.File("disk"));
     ASSERT_TRUE(small.mounted) << std::strerror(errno);
     const fs::path& disk = small.path;
-    struct Format {
+    struct Writer {
         const char* name;
-        std::vector<std::string> extra;
+        std::vector<std::string> arguments; // writing into disk/NAME
     };
-    for (const Format& f : {Format{"png", {}}, Format{"gif", {"--format", "gif"}}}) {
-        SCOPED_TRACE(f.name);
-        const fs::path out = disk / f.name;
-        fs::create_directories(out);
-        std::vector<std::string> arguments = {"--screen", "320x240", "record", "fluid",
-                                              "--frames", "200",     "--out",  out.string()};
-        arguments.insert(arguments.end(), f.extra.begin(), f.extra.end());
-        const Outcome outcome = sandbox.Run(arguments);
+    const auto out = [&disk](const char* name) { return (disk / name).string(); };
+    const std::vector<Writer> writers = {
+        {"png", {"--screen", "320x240", "record", "fluid", "--frames", "200", "--out", out("png")}},
+        {"gif",
+         {"--screen", "320x240", "record", "fluid", "--frames", "200", "--format", "gif", "--out",
+          out("gif")}},
+        {"screenshot",
+         {"--headless", "run", "fluid", "--seconds", "0.2", "--screenshot",
+          out("screenshot") + "/shot.png"}},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        fs::create_directories(out(w.name));
+        const Outcome outcome = sandbox.Run(w.arguments);
         EXPECT_EQ(outcome.status, 1) << outcome.err;
         EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
-        for (const auto& entry : fs::directory_iterator(out)) {
+        for (const auto& entry : fs::directory_iterator(out(w.name))) {
             const std::string name = entry.path().filename().string();
             EXPECT_NE(name.front(), '.') << "a temporary stayed: " << name;
             EXPECT_TRUE(IsWhole(entry.path())) << name;

@@ -46,9 +46,10 @@ SOMNARA_DISPLAY_API bool DisplayIsOffscreen();
 // Writes the whole desktop as the user sees it: every showing top-level window of this process
 // composited in z-order over black, desktop-sized, as an 8-bit RGB PNG. Windows the calling
 // thread owns are painted first if they were waiting for WM_PAINT, and dialogs drawn by the display
-// thread are brought up to date. False (and one line on standard error) when the file cannot be
-// written.
-SOMNARA_DISPLAY_API bool ScreenshotDesktop(const char* pngPath);
+// thread are brought up to date. The file is written beside its name and renamed over it (a link
+// there is replaced, never followed). False when the file cannot be written, with a one-line
+// message naming it in *error, or on standard error without one.
+SOMNARA_DISPLAY_API bool ScreenshotDesktop(const char* pngPath, std::string* error = nullptr);
 
 // The same picture in memory: width x height XRGB pixels, row 0 at the top.
 SOMNARA_DISPLAY_API std::vector<uint32_t> DesktopPixels(int* width, int* height);

@@ -119,13 +119,16 @@ std::vector<uint32_t> DesktopPixels(int* width, int* height) {
     return pixels;
 }
 
-bool ScreenshotDesktop(const char* pngPath) {
+bool ScreenshotDesktop(const char* pngPath, std::string* error) {
     display::BringUpToDate();
     LONG width = 0, height = 0;
     auto pixels = display::CompositeDesktop(width, height);
-    std::string error;
-    if (!display::WriteRgbPng(pngPath, pixels.data(), width, height, width, &error)) {
-        std::fprintf(stderr, "platform: screenshot: %s\n", error.c_str());
+    std::string reason;
+    if (!display::WriteRgbPng(pngPath, pixels.data(), width, height, width, &reason)) {
+        if (error)
+            *error = reason;
+        else
+            std::fprintf(stderr, "platform: screenshot: %s\n", reason.c_str());
         return false;
     }
     return true;
