@@ -54,9 +54,11 @@ void PruneSurfaces() {
     for (auto it = Store().begin(); it != Store().end();) {
         window::Window* w = window::Find(it->first);
         if (!w || w->parent != HWND_DESKTOP) {
-            std::lock_guard sl(it->second->m);
-            it->second->framePending = false;
-            it->second->cv.notify_all();
+            {
+                std::lock_guard sl(it->second->m); // let go before the erase may free it
+                it->second->framePending = false;
+                it->second->cv.notify_all();
+            }
             it = Store().erase(it);
         } else {
             ++it;
