@@ -227,11 +227,13 @@ TEST_F(ForeignWindow, TheWindowsEndIsOneLine) {
     UseWindow(window_);
     FullScreenPicture picture;
     ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    testing::internal::CaptureStderr();
     XDestroyWindow(x_, window_);
     XSync(x_, False);
     ASSERT_TRUE(LostReported());
     for (int i = 0; i < 20; ++i)
         picture.Frame(); // blits after the end neither hang nor crash
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "Xlib's own error text";
     auto reasons = LostReasons();
     ASSERT_EQ(reasons.size(), 1u);
     EXPECT_NE(reasons[0].find("destroyed"), std::string::npos) << reasons[0];
@@ -242,10 +244,14 @@ TEST_F(ForeignWindow, TheServersEndIsOneLine) {
     UseWindow(window_);
     FullScreenPicture picture;
     ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    testing::internal::CaptureStderr();
     server_.Kill(SIGKILL);
     serverAlive_ = false; // the test's own connection is dead too: it is left alone
     for (int i = 0; i < 300 && LostReasons().empty(); ++i)
         picture.Frame();
+    for (int i = 0; i < 20; ++i)
+        picture.Frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "Xlib's own error text";
     auto reasons = LostReasons();
     ASSERT_EQ(reasons.size(), 1u);
     EXPECT_NE(reasons[0].find("lost"), std::string::npos) << reasons[0];
