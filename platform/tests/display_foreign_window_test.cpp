@@ -109,11 +109,17 @@ struct FullScreenPicture {
     RECTL visible{};
 };
 
+// The test's own connection reads windows that may be going: a failed read shows as a wrong pixel.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 class ForeignWindow : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
         setenv("DISPLAY", server_.display().c_str(), 1);
+        XSetErrorHandler(IgnoreXError);
         x_ = XOpenDisplay(nullptr);
         ASSERT_NE(x_, nullptr);
         window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 320, 200, 0, 0, 0);

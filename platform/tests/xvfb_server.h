@@ -1,9 +1,11 @@
 // An Xvfb of the test's own, on the display number it picks itself (-displayfd), killed by
-// process id at the end of the scope.
+// process id at the end of the scope (or when the test process dies).
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,11 @@ class XvfbServer {
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            // It ends with the test, and never holds the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
