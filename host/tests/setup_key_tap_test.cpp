@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <thread>
@@ -16,6 +17,11 @@
 
 namespace somnara_test {
 namespace {
+
+// Windows come and go while the test looks at them: an error about one that went is no fault.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // The first viewable top-level window on the screen, or 0.
 Window ShownWindow(Display* x) {
@@ -29,6 +35,17 @@ Window ShownWindow(Display* x) {
     }
     XFree(children);
     return found;
+}
+
+// Whether the dialog has been drawn: its middle is no longer the black of a new window.
+bool Drawn(Display* x, Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, w, &a)) return false;
+    XImage* image = XGetImage(x, w, a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool drawn = (XGetPixel(image, 0, 0) & 0xFFFFFF) != 0;
+    XDestroyImage(image);
+    return drawn;
 }
 
 // Waits up to the bound for the child to end; kills it when it does not.
@@ -53,6 +70,7 @@ TEST(SetupKeyTap, EveryQuickEscapeCancelsTheDialog) {
     unsetenv("SOMNARA_HEADLESS");
     unsetenv("SDL_VIDEODRIVER");
     setenv("DISPLAY", server.display().c_str(), 1);
+    XSetErrorHandler(IgnoreXError);
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     const KeyCode escape = XKeysymToKeycode(x, XK_Escape);
@@ -60,14 +78,15 @@ TEST(SetupKeyTap, EveryQuickEscapeCancelsTheDialog) {
     for (int tap = 0; tap < 4; ++tap) {
         pid_t child = box.Start({"setup", "blobs"});
         Window dialog = 0;
-        for (int i = 0; i < 500 && !dialog; ++i) {
+        for (int i = 0; i < 500 && !(dialog && Drawn(x, dialog)); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             dialog = ShownWindow(x);
         }
-        ASSERT_NE(dialog, 0u) << "no dialog appeared";
+        if (!dialog) kill(child, SIGKILL);
+        ASSERT_NE(dialog, 0u) << "no dialog appeared\n" << box.Finish(child).err;
         XSetInputFocus(x, dialog, RevertToParent, CurrentTime);
         XSync(x, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // drawn, focus taken
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the focus taken
         XTestFakeKeyEvent(x, escape, True, 0);
         XTestFakeKeyEvent(x, escape, False, 0);
         XFlush(x);

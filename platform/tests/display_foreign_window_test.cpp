@@ -109,11 +109,17 @@ struct FullScreenPicture {
     RECTL visible{};
 };
 
+// The test's own connection reads windows that may be going: a failed read shows as a wrong pixel.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 class ForeignWindow : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
         setenv("DISPLAY", server_.display().c_str(), 1);
+        XSetErrorHandler(IgnoreXError);
         x_ = XOpenDisplay(nullptr);
         ASSERT_NE(x_, nullptr);
         window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 320, 200, 0, 0, 0);
@@ -227,11 +233,13 @@ TEST_F(ForeignWindow, TheWindowsEndIsOneLine) {
     UseWindow(window_);
     FullScreenPicture picture;
     ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    testing::internal::CaptureStderr();
     XDestroyWindow(x_, window_);
     XSync(x_, False);
     ASSERT_TRUE(LostReported());
     for (int i = 0; i < 20; ++i)
         picture.Frame(); // blits after the end neither hang nor crash
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "Xlib's own error text";
     auto reasons = LostReasons();
     ASSERT_EQ(reasons.size(), 1u);
     EXPECT_NE(reasons[0].find("destroyed"), std::string::npos) << reasons[0];
@@ -242,10 +250,14 @@ TEST_F(ForeignWindow, TheServersEndIsOneLine) {
     UseWindow(window_);
     FullScreenPicture picture;
     ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    testing::internal::CaptureStderr();
     server_.Kill(SIGKILL);
     serverAlive_ = false; // the test's own connection is dead too: it is left alone
     for (int i = 0; i < 300 && LostReasons().empty(); ++i)
         picture.Frame();
+    for (int i = 0; i < 20; ++i)
+        picture.Frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "Xlib's own error text";
     auto reasons = LostReasons();
     ASSERT_EQ(reasons.size(), 1u);
     EXPECT_NE(reasons[0].find("lost"), std::string::npos) << reasons[0];

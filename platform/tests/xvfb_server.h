@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,10 @@ class XvfbServer {
         if (pid_ == 0) {
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
+            // It ends with the test, and never holds the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
             dup2(quiet, 2);
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));

@@ -52,14 +52,11 @@ class X11WindowBackend final : public Backend {
         }
         WatchXErrors(display_);
         window_ = t.foreignWindowId ? Window(t.foreignWindowId) : DefaultRootWindow(display_);
+        XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
+        // Asked after the selection, so that no resize falls between the two.
         XWindowAttributes a;
         if (!XGetWindowAttributes(display_, window_, &a)) {
             *error = "there is no X window " + Hex(window_) + " on " + displayName_;
-            return false;
-        }
-        XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
-        if (TakeXError(display_)) {
-            *error = "the X window " + Hex(window_) + " on " + displayName_ + " went away";
             return false;
         }
         image_ = std::make_unique<XFrameImage>(display_, window_, a.visual, a.depth);
