@@ -6,6 +6,21 @@
 
 namespace somnara::host {
 
+namespace {
+
+// What the option takes, for -help.
+std::string Allowed(const SomSetting& setting) {
+    if (setting.kind == SOM_SETTING_COLOR) return "red, green, blue in hex; a leading # is taken";
+    if (setting.kind != SOM_SETTING_SELECT)
+        return std::to_string(setting.low) + " to " + std::to_string(setting.high);
+    std::string names;
+    for (uint16_t i = 0; i < setting.itemCount; ++i)
+        names += (i ? ", " : "") + std::string(setting.items[i].name);
+    return names;
+}
+
+} // namespace
+
 SettingsOptionTable::SettingsOptionTable(const SomSettingsTable* table) {
     specs_ = {
         {"print-xml", "", "print the XScreenSaver configuration file and end",
@@ -18,10 +33,10 @@ SettingsOptionTable::SettingsOptionTable(const SomSettingsTable* table) {
         const std::string label = DisplayLabel(setting->label);
         if (setting->kind == SOM_SETTING_BOOLEAN) {
             specs_.push_back(
-                {setting->name, "", label + " (for this run)", [this, setting](const std::string&) {
+                {setting->name, "", label + ": on", [this, setting](const std::string&) {
                      overrides_.push_back({setting, 1});
                  }});
-            specs_.push_back({std::string("no-") + setting->name, "", "not " + label,
+            specs_.push_back({std::string("no-") + setting->name, "", label + ": off",
                               [this, setting](const std::string&) {
                                   overrides_.push_back({setting, 0});
                               }});
@@ -30,7 +45,7 @@ SettingsOptionTable::SettingsOptionTable(const SomSettingsTable* table) {
         const char* valueName = setting->kind == SOM_SETTING_COLOR    ? "RRGGBB"
                                 : setting->kind == SOM_SETTING_SELECT ? "CHOICE"
                                                                       : "N";
-        specs_.push_back({setting->name, valueName, label + " (for this run)",
+        specs_.push_back({setting->name, valueName, label + " (" + Allowed(*setting) + ")",
                           [this, setting](const std::string& value) {
                               try {
                                   overrides_.push_back(ParseSettingValue(*setting, value));
