@@ -51,7 +51,7 @@ std::optional<Step> DemoStepOf(const QMSG& message) {
     return std::nullopt;
 }
 
-// "Right, Space or n: next; ..." from the table.
+// "Right, Space, n: next; ..." from the table, for --help.
 std::string KeysHelp() {
     std::string help;
     for (Step step : {Step::Next, Step::Previous, Step::End}) {

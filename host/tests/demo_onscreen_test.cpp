@@ -1,8 +1,8 @@
 // `somnara demo` on a real display (an Xvfb of the test's own, SDL's x11 driver): its K/N lines,
 // and the keys a person presses through the X test extension. Left at the first module shows it
-// again, Right past the last ends the demo, Escape and q end it at once, and moving the mouse ends
-// nothing. Three modules from a folder of their own keep it short; --each 0 leaves every step to
-// the keys.
+// again, Right past the last ends the demo, Escape and q end it at once, and the mouse (moves and
+// clicks) ends nothing. Three modules from a folder of their own keep it short; --each 0 leaves
+// every step to the keys.
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -96,6 +96,8 @@ TEST(DemoOnScreen, KeysMoveBackAndForthAndTheMouseEndsNothing) {
     ASSERT_EQ(demo.NextTurn(), kFirst);
     display.input->MovePointer(10, 10);
     display.input->MovePointer(400, 300);
+    display.input->Click(1);
+    display.input->Click(3);
     EXPECT_TRUE(demo.Quiet()) << "the mouse moved the demo on or ended it";
     display.input->Tap(kRight);
     ASSERT_EQ(demo.NextTurn(), kSecond);

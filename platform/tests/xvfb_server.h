@@ -78,7 +78,8 @@ class FakeInput {
         Load(xlib_, flush_, "XFlush");
         Load(xtest_, key_, "XTestFakeKeyEvent");
         Load(xtest_, motion_, "XTestFakeMotionEvent");
-        if (open_ && close_ && keycode_ && flush_ && key_ && motion_)
+        Load(xtest_, button_, "XTestFakeButtonEvent");
+        if (open_ && close_ && keycode_ && flush_ && key_ && motion_ && button_)
             connection_ = open_(display.c_str());
     }
     ~FakeInput() {
@@ -100,6 +101,12 @@ class FakeInput {
         motion_(connection_, 0, x, y, 0);
         flush_(connection_);
     }
+    // Presses and releases a mouse button (1 left, 2 middle, 3 right).
+    void Click(unsigned button) {
+        button_(connection_, button, 1, 0);
+        button_(connection_, button, 0, 0);
+        flush_(connection_);
+    }
 
   private:
     template <typename F> static void Load(void* library, F& function, const char* name) {
@@ -114,6 +121,7 @@ class FakeInput {
     int (*flush_)(void*) = nullptr;
     int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
     int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
 };
 
 } // namespace somnara_test

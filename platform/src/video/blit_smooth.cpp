@@ -7,6 +7,17 @@
 
 #include "video/blit_kernel.h"
 
+// The per-pixel loops here pay for vectorising with a loop tail; the build's default cost model
+// leaves them scalar, at twice the time.
+#pragma GCC optimize("vect-cost-model=dynamic")
+
+// Mixing rows takes half the time again with 32-byte vectors, where the processor has them.
+#if defined(__x86_64__)
+#define WHERE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WHERE_WIDE_VECTORS
+#endif
+
 namespace somnara::platform::video {
 
 namespace {
@@ -38,9 +49,10 @@ struct AcrossLine {
     std::vector<uint16_t> red, green, blue;
 };
 
-void InterpolateAcross(const BYTE* sourceLine, const BlitPalette& palette,
-                       const std::vector<Sample>& columns, int64_t dstX, int64_t x0, int64_t x1,
-                       AcrossLine& out) {
+__attribute__((target_clones("avx2", "default"))) void
+InterpolateAcross(const BYTE* sourceLine, const BlitPalette& palette,
+                  const std::vector<Sample>& columns, int64_t dstX, int64_t x0, int64_t x1,
+                  AcrossLine& out) {
     for (int64_t x = x0; x < x1; ++x) {
         const Sample& s = columns[static_cast<size_t>(x - dstX)];
         const uint32_t a = palette.pixel[sourceLine[s.first]];
@@ -49,6 +61,25 @@ void InterpolateAcross(const BYTE* sourceLine, const BlitPalette& palette,
         out.red[x] = static_cast<uint16_t>((a >> 16 & 255) * keep + (b >> 16 & 255) * s.weight);
         out.green[x] = static_cast<uint16_t>((a >> 8 & 255) * keep + (b >> 8 & 255) * s.weight);
         out.blue[x] = static_cast<uint16_t>((a & 255) * keep + (b & 255) * s.weight);
+    }
+}
+
+// One destination row from the lines above and below it; below is the lower line's weight.
+__attribute__((target_clones("avx2", "default"))) void
+MixDown(const AcrossLine& upper, const AcrossLine& lower, uint32_t below, int64_t x0, int64_t x1,
+        uint32_t* __restrict out) {
+    const uint32_t keep = kOne - below;
+    const uint16_t* __restrict redUp = upper.red.data();
+    const uint16_t* __restrict greenUp = upper.green.data();
+    const uint16_t* __restrict blueUp = upper.blue.data();
+    const uint16_t* __restrict redDown = lower.red.data();
+    const uint16_t* __restrict greenDown = lower.green.data();
+    const uint16_t* __restrict blueDown = lower.blue.data();
+    for (int64_t x = x0; x < x1; ++x) {
+        const uint32_t red = (redUp[x] * keep + redDown[x] * below + 32768) >> 16;
+        const uint32_t green = (greenUp[x] * keep + greenDown[x] * below + 32768) >> 16;
+        const uint32_t blue = (blueUp[x] * keep + blueDown[x] * below + 32768) >> 16;
+        out[x] = red << 16 | green << 8 | blue;
     }
 }
 
@@ -98,15 +129,7 @@ void BlitSmooth(const BlitSource& source, const BlitGeometry& geometry, const Bl
                                                                              : nullptr;
             const AcrossLine& upper = lineFor(upperRow, lowerCached);
             const AcrossLine& lower = lineFor(lowerRow, &upper);
-            const uint32_t below = down.weight, keep = kOne - below;
-            uint32_t* out = surface.pixels + y * surface.pitch;
-            for (int64_t x = s.left; x < s.right; ++x) {
-                const uint32_t red = (upper.red[x] * keep + lower.red[x] * below + 32768) >> 16;
-                const uint32_t green =
-                    (upper.green[x] * keep + lower.green[x] * below + 32768) >> 16;
-                const uint32_t blue = (upper.blue[x] * keep + lower.blue[x] * below + 32768) >> 16;
-                out[x] = red << 16 | green << 8 | blue;
-            }
+            MixDown(upper, lower, down.weight, s.left, s.right, surface.pixels + y * surface.pitch);
         }
     }
 }
