@@ -1,11 +1,13 @@
 // The frame-rate and scaling options handed to the platform.
 #include "frame_rate_options.h"
 
+#include "somnara/video.h"
+
 namespace somnara::host {
 
 void ApplyFrameRateOptions(const HackOptions& options) {
-    // Parsed and checked already; the platform has no overlay, cap or smooth blit to ask for yet.
-    static_cast<void>(options);
+    platform::SetFrameRateOverlay(options.showFps);
+    platform::SetSmoothUpscale(options.smooth);
 }
 
 } // namespace somnara::host

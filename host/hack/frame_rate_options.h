@@ -6,9 +6,7 @@
 namespace somnara::host {
 
 // Applies the frame-rate overlay (-fps), the rate cap (-max-fps) and smooth scaling (-smooth)
-// before saving starts. The one place the programs hand these to the platform: the overlay and
-// smooth scaling come with the frame-rate display work, the cap with the pacing work, and each is
-// wired here when its platform call exists.
+// before saving starts: the one place the programs hand these to the platform.
 void ApplyFrameRateOptions(const HackOptions& options);
 
 } // namespace somnara::host
