@@ -9,6 +9,7 @@
 #include "module_rotation.h"
 #include "profile_check.h"
 #include "seconds_option.h"
+#include "stop_signals.h"
 
 namespace somnara::host {
 
@@ -25,9 +26,8 @@ std::optional<Step> CycleStepOf(const QMSG& message) {
 }
 
 void RunCycle(const HostOptions& options) {
-    if (arguments.seconds < 0)
-        throw HostError(2, "cycle: --each must not be negative (0: until a key or a click)");
     ConfigureDesktop(options, kDefaultDepth);
+    RequireDisplay("cycle");
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     std::vector<std::unique_ptr<Module>> modules =
@@ -46,6 +46,7 @@ void RunCycle(const HostOptions& options) {
         for (size_t i = 0; i < modules.size(); ++i) {
             const Turn turn{i + 1, modules.size(), arguments.seconds};
             if (TakeTurn(*modules[i], owner, turn, CycleStepOf) == Step::End) return;
+            if (StopSignalReceived()) return;
         }
     }
 }

@@ -1,7 +1,7 @@
 // Commands that need a display, run without one: no DISPLAY or WAYLAND_DISPLAY, or a DISPLAY
-// naming a display number no server listens on. `run` and `setup` without a script end with
-// status 2 and one line; headless asked for (an option or the environment) and a scripted setup
-// run on the off-screen desktop.
+// naming a display number no server listens on. `run`, `cycle` and `setup` without a script end
+// with status 2 and one line; headless asked for (an option or the environment) and a scripted
+// setup run on the off-screen desktop.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,6 +42,8 @@ const NoDisplayCase kCases[] = {
     {"RunWithStaleDisplay", true, {}, {"run", "pellow", "--seconds", "0.2"}, 2, "cannot be opened"},
     {"SetupWithoutDisplay", false, {}, {"setup", "blobs"}, 2, "no display"},
     {"SetupWithStaleDisplay", true, {}, {"setup", "blobs"}, 2, "cannot be opened"},
+    {"CycleWithoutDisplay", false, {}, {"cycle", "--each", "0.2"}, 2, "no display"},
+    {"CycleWithStaleDisplay", true, {}, {"cycle", "--each", "0.2"}, 2, "cannot be opened"},
     {"ScriptedSetupWithoutDisplay", false, {}, {"setup", "blobs", "--script", kScript}, 0, ""},
     {"ScriptedSetupWithStaleDisplay", true, {}, {"setup", "blobs", "--script", kScript}, 0, ""},
     {"HeadlessOption", true, {}, {"--headless", "run", "pellow", "--seconds", "0.2"}, 0, ""},
