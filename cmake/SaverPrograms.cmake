@@ -5,9 +5,12 @@
 # Both are printed by the programs themselves from the modules' settings tables: the XML at build
 # time (build/share/xscreensaver/config), the desktop entries by the installed programs at install
 # time, since they name the programs where they are installed (--prefix, DESTDIR for packages).
+# The programs also print their options for somnara-hack(6) (build/man/options), which man/ puts
+# into the page.
 
 set(SOMNARA_HACK_DIR libexec/xscreensaver)
 set(SOMNARA_SAVER_FILES_DIR ${CMAKE_BINARY_DIR}/share/xscreensaver/config)
+set(SOMNARA_OPTION_PAGES_DIR ${CMAKE_BINARY_DIR}/man/options)
 
 # somnara_saver_programs(module...)
 function(somnara_saver_programs)
@@ -19,7 +22,14 @@ function(somnara_saver_programs)
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
         sh -c "\"$0\" -print-xml > \"$1\"" $<TARGET_FILE_DIR:somnara-hack>/somnara-${module} ${xml}
       DEPENDS somnara-hack ${module} VERBATIM)
-    list(APPEND outputs ${xml})
+    set(page ${SOMNARA_OPTION_PAGES_DIR}/somnara-${module}.6)
+    add_custom_command(OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${SOMNARA_OPTION_PAGES_DIR}
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+        sh -c "\"$0\" -print-man > \"$1\"" $<TARGET_FILE_DIR:somnara-hack>/somnara-${module} ${page}
+      DEPENDS somnara-hack ${module} VERBATIM)
+    set_property(GLOBAL APPEND PROPERTY SOMNARA_HACK_OPTION_PAGES ${page})
+    list(APPEND outputs ${xml} ${page})
     install(FILES ${xml} DESTINATION share/xscreensaver/config)
     # The link, then its desktop entry, printed by the installed program for where it is installed.
     install(CODE "

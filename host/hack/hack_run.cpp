@@ -134,8 +134,9 @@ int PrintSaverFile(const HackOptions& options, const SettingsOptionTable& settin
     if (!facts)
         throw HostError(2, "unknown module '" + options.module + "': there is no " +
                                options.module + ".so in " + DefaultModulesDirectory());
-    const std::string text = settings.printXml
-                                 ? ConfigurationXml(*facts)
+    const std::string text = settings.printXml ? ConfigurationXml(*facts)
+                             : settings.printMan
+                                 ? settings.ManPageSection(facts->program, facts->label)
                                  : DesktopEntry(*facts, InstalledProgramPath(options.module));
     std::fputs(text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -206,7 +207,8 @@ int RunHack(const std::string& programPath, const std::vector<std::string>& argu
     }
     if (options.module.empty())
         throw UsageError("no module: run it as somnara-<module> or give -module NAME");
-    if (settings.printXml || settings.printDesktop) return PrintSaverFile(options, settings, facts);
+    if (settings.printXml || settings.printDesktop || settings.printMan)
+        return PrintSaverFile(options, settings, facts);
     // Before the working folder changes, so that a relative -profile names what the user meant.
     const std::string profile = KeepSettingsInMemory(program, options);
     if (const std::string problem = EnterStateFolder(); !problem.empty())

@@ -27,6 +27,8 @@ SettingsOptionTable::SettingsOptionTable(const SomSettingsTable* table) {
          [this](const std::string&) { printXml = true; }},
         {"print-desktop", "", "print the desktop entry for xfce4-screensaver and end",
          [this](const std::string&) { printDesktop = true; }},
+        {"print-man", "", "print these options as a section of the manual page and end",
+         [this](const std::string&) { printMan = true; }},
     };
     for (uint16_t i = 0; table && i < table->settingCount; ++i) {
         const SomSetting* setting = &table->settings[i];
@@ -54,6 +56,40 @@ SettingsOptionTable::SettingsOptionTable(const SomSettingsTable* table) {
                               }
                           }});
     }
+}
+
+namespace {
+
+// Text as roff reads it: backslashes and dashes escaped, no line starting with a control
+// character.
+std::string Roff(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    return out;
+}
+
+} // namespace
+
+std::string SettingsOptionTable::ManPageSection(const std::string& program,
+                                                const std::string& label) const {
+    std::string page = ".SS \"" + Roff(program + " (" + label + ")") + "\"\n";
+    for (const OptionSpec& spec : specs_) {
+        if (spec.name.starts_with("print-")) continue; // the same for every program
+        page += ".TP\n";
+        page += spec.valueName.empty()
+                    ? ".B \\-" + Roff(spec.name) + "\n"
+                    : ".BI \\-" + Roff(spec.name) + " \" " + Roff(spec.valueName) + "\"\n";
+        page += Roff(spec.help) + "\n";
+    }
+    return page;
 }
 
 std::string ModuleBeforeParsing(const std::string& fromProgramName,

@@ -1,6 +1,7 @@
 // The options a screen-saver program takes from its module's settings table: one per setting
 // (`-resolution 320x200`, `-color1 ff8000`, `-lower-cpu-load` / `-no-lower-cpu-load`), and
-// -print-xml / -print-desktop, which describe them to the daemons. The values override the
+// -print-xml / -print-desktop, which describe them to the daemons, and -print-man, which
+// describes them in the manual page. The values override the
 // profile for one run, in the program's in-memory copy of it.
 #pragma once
 
@@ -21,7 +22,9 @@ class SettingsOptionTable {
     SettingsOptionTable& operator=(const SettingsOptionTable&) = delete;
     OptionTable specs() const { return specs_; }
     const std::vector<SettingValue>& overrides() const { return overrides_; }
-    bool printXml = false, printDesktop = false;
+    // The settings options as a section of somnara-hack(6), in the words -help uses.
+    std::string ManPageSection(const std::string& program, const std::string& label) const;
+    bool printXml = false, printDesktop = false, printMan = false;
 
   private:
     std::vector<SettingValue> overrides_; // in command-line order: the last one wins

@@ -138,3 +138,18 @@ TEST(ManPages, DialogScriptExampleWorks) {
 }
 
 } // namespace
+
+// somnara-hack(6) lists each program's own options, as the program's -print-man prints them from
+// its settings table.
+TEST(ManPages, HackPageListsEveryProgramsOptions) {
+    const std::string page = ReadFile(kBuiltPages + "somnara-hack.6");
+    for (const char* module : {"ambrel", "tarsel", "dastrel", "feltrix", "harnow", "jorvel",
+                               "kessith", "fluid", "lorimet", "blobs"}) {
+        SCOPED_TRACE(module);
+        const Ran section =
+            RunShell("'" SOMNARA_BINARY_DIR "/bin/somnara-" + std::string(module) + "' -print-man");
+        ASSERT_EQ(section.status, 0) << section.output;
+        EXPECT_NE(section.output.find(".SS \"somnara\\-" + std::string(module)), std::string::npos);
+        EXPECT_NE(page.find(section.output), std::string::npos);
+    }
+}
