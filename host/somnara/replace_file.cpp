@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 
 #include "host_options.h"
+#include "somnara/files.h"
 
 namespace somnara::host {
 
@@ -49,18 +49,12 @@ std::optional<mode_t> RegularOrMissing(const std::string& path) {
 
 void ReplaceFile(const std::string& path, const std::string& contents, mode_t mode) {
     if (const std::optional<mode_t> existing = RegularOrMissing(path)) mode = *existing;
-    const std::filesystem::path target(path);
-    std::string temporary =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int file = mkostemp(temporary.data(), O_CLOEXEC);
-    if (file < 0) throw HostError(1, "cannot write beside " + path + ": " + Reason());
-    const bool written = WriteAll(file, contents) && fchmod(file, mode) == 0 && fsync(file) == 0;
-    const std::string reason = Reason();
-    if (close(file) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string why = written ? Reason() : reason;
-        unlink(temporary.c_str());
-        throw HostError(1, "cannot write " + path + ": " + why);
-    }
+    platform::ReplacementFile file;
+    std::string error;
+    if (!file.Create(path, &error)) throw HostError(1, error);
+    if (!WriteAll(file.descriptor(), contents) || fchmod(file.descriptor(), mode) != 0)
+        throw HostError(1, "cannot write " + path + ": " + Reason()); // the temporary goes
+    if (!file.Commit(&error)) throw HostError(1, error);
 }
 
 bool CreateFileOnce(const std::string& path, const std::string& contents, mode_t mode) {
