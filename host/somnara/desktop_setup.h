@@ -16,7 +16,8 @@ inline constexpr int kDefaultDepth = 32;
 void AddFaultAndDepthOptions(CLI::App& command, ULONG& faultAfter, int& depth);
 
 // Chooses the desktop before the window system starts. Bad depths are bad usage (exit 2).
-void ConfigureDesktop(const HostOptions& options, int depth);
+// unpaced: off-screen frames as fast as they come (recordings, measurements), not at 60 Hz.
+void ConfigureDesktop(const HostOptions& options, int depth, bool unpaced);
 
 // Checks before a run that FILE.png can be written, so that a run is not wasted (exit 2).
 void CheckScreenshotPath(const std::string& path);

@@ -21,6 +21,7 @@ struct RunArguments {
     std::string screenshot;
     ULONG faultAfter = 0;
     int depth = kDefaultDepth;
+    bool unpaced = false;
 } arguments;
 
 void RunModule(const HostOptions& options) {
@@ -28,7 +29,7 @@ void RunModule(const HostOptions& options) {
         throw HostError(2, "run: --seconds " + std::to_string(arguments.seconds) +
                                " must not be negative");
     if (!arguments.screenshot.empty()) CheckScreenshotPath(arguments.screenshot);
-    ConfigureDesktop(options, arguments.depth);
+    ConfigureDesktop(options, arguments.depth, arguments.unpaced);
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     Module module(arguments.module, options, session.anchorBlock, owner.handle());
@@ -76,6 +77,8 @@ void AddRun(CLI::App& app, HostOptions& options) {
         ->add_option("--screenshot", arguments.screenshot,
                      "write the desktop as shown just before the stop")
         ->type_name("FILE.png");
+    command->add_flag("--unpaced", arguments.unpaced,
+                      "off screen: draw frames as fast as they come, not at 60 fps");
     AddFaultAndDepthOptions(*command, arguments.faultAfter, arguments.depth);
     command->callback([&options] { RunModule(options); });
 }

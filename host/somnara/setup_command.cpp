@@ -45,7 +45,7 @@ void RunSetup(const HostOptions& options) {
             platform::LoadDialogScript(ReadScript(arguments.script), arguments.script);
         if (loaded.status) throw HostError(loaded.status, "setup: " + loaded.message);
     }
-    ConfigureDesktop(options, kDefaultDepth);
+    ConfigureDesktop(options, kDefaultDepth, false);
     const HostSession& session = StartSession();
     Module module(arguments.module, options, session.anchorBlock, 0);
     if (scripted) platform::StartDialogScript();

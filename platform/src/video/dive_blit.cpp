@@ -47,6 +47,42 @@ void Record(const video::ImageBuffer& image, const RGB2* palette) {
     record::HandToRecorder(frame);
 }
 
+// The blitter's geometry with its visible rectangles cut down to one window rectangle (row 0 at
+// the top of a window height pixels high).
+video::BlitGeometry ClippedTo(const video::BlitGeometry& g, const display::PixelRect& r,
+                              LONG height) {
+    video::BlitGeometry clipped = g;
+    const RECTL cut{r.x, height - (r.y + r.cy), r.x + r.cx, height - r.y};
+    clipped.rectCount = 0;
+    for (ULONG i = 0; i < g.rectCount; ++i) {
+        const RECTL& v = g.visibleRects[i];
+        const RECTL both{std::max(v.xLeft, cut.xLeft), std::max(v.yBottom, cut.yBottom),
+                         std::min(v.xRight, cut.xRight), std::min(v.yTop, cut.yTop)};
+        if (both.xLeft < both.xRight && both.yBottom < both.yTop)
+            clipped.visibleRects[clipped.rectCount++] = both;
+    }
+    return clipped;
+}
+
+// Draws the frame into a window's surface: where the tracker knows what the surface holds, only
+// the parts that changed.
+void BlitIntoWindow(video::DiveInstance& dive, const video::BlitSource& from,
+                    const BlitSnapshot& snapshot, const display::SurfaceLock& lock) {
+    const video::BlitGeometry& g = snapshot.geometry;
+    const BlitSurface surface{lock.pixels, lock.pitch, lock.width, lock.height};
+    thread_local std::vector<display::PixelRect> changed;
+    std::lock_guard guard(dive.changesMutex);
+    const bool partly = dive.changes.Compare(from, g, snapshot.blitPalette, lock, changed);
+    if (partly) {
+        for (const display::PixelRect& r : changed)
+            video::BlitScaled(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
+    } else {
+        video::BlitScaled(from, g, snapshot.blitPalette, surface);
+    }
+    dive.changes.Drawn(lock);
+    display::UnlockAndPresent(lock, partly ? &changed : nullptr);
+}
+
 } // namespace
 
 namespace somnara::platform {
@@ -134,8 +170,6 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
     const display::SurfaceLock lock =
         display::LockSurfaceAt(snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
     if (lock.window == 0) return DIVE_SUCCESS; // no window there: nothing to draw into
-    video::BlitScaled(from, g, snapshot.blitPalette,
-                      BlitSurface{lock.pixels, lock.pitch, lock.width, lock.height});
-    display::UnlockAndPresent(lock);
+    BlitIntoWindow(*dive, from, snapshot, lock);
     return DIVE_SUCCESS;
 }
