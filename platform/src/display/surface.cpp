@@ -22,8 +22,8 @@ namespace {
 thread_local std::shared_ptr<WindowSurface> heldSurface;
 thread_local HWND heldTopLevel = 0;
 thread_local LONG heldOffsetX = 0, heldRowOffset = 0; // the locked window within the surface
-// Off screen: when this thread's next frame is due.
-thread_local FramePacer offscreenPacer;
+// Off screen, and for frames with nowhere to go: when this thread's next frame is due.
+thread_local FramePacer framePacer;
 
 // How long a blitter waits for the display to show its previous frame before it gives the frame
 // up. A window that is not shown keeps its blitter here, so this also bounds how late the render
@@ -64,11 +64,13 @@ Found FindWindowAt(LONG x, LONG y, LONG cx, LONG cy) {
 SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height) {
     if (heldSurface) UnlockAndPresent(SurfaceLock{}, nullptr); // a lock never outlives the next
     const bool offscreen = IsOffscreen();
-    if (offscreen && !OffscreenUnpaced()) offscreenPacer.Wait(FrameRateCap());
+    if (offscreen && !OffscreenUnpaced()) framePacer.Wait(FrameRateCap());
     Found f = FindWindowAt(screenX, screenY, (LONG)width, (LONG)height);
-    if (!f.window) return {};
-    auto s = SurfaceOf(f.topLevel);
-    if (!s) return {};
+    auto s = f.window ? SurfaceOf(f.topLevel) : nullptr;
+    if (!s) {
+        if (!offscreen) framePacer.Wait(FrameRateCap());
+        return {};
+    }
     std::unique_lock lk(s->m);
     if (!offscreen && !s->cv.wait_for(lk, kLongestFrameWait, [&] { return !s->framePending; }))
         return {};
@@ -89,6 +91,10 @@ SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height)
     lock.surfaceSerial = s->serial;
     lock.version = s->version;
     return lock;
+}
+
+void WaitForFrameTurn() {
+    if (!IsOffscreen() || !OffscreenUnpaced()) framePacer.Wait(FrameRateCap());
 }
 
 void UnlockAndPresent(const SurfaceLock&, const std::vector<PixelRect>* changed) {

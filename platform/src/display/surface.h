@@ -28,6 +28,9 @@ struct SurfaceLock {
 // gives up: nothing is locked and the frame is not drawn. Off screen it paces frames to the rate
 // the display was configured for, unless unpaced.
 SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height);
+// For a frame that has nowhere to go (no blitter, no window there): waits for the frame's turn at
+// the display's rate all the same, so that a render loop never spins (not off screen unpaced).
+void WaitForFrameTurn();
 // Hands the surface to the display thread to be shown. changed lists the surface rectangles the
 // frame changed (surface pixels, row 0 at the top); null: anything may have changed.
 void UnlockAndPresent(const SurfaceLock& lock, const std::vector<PixelRect>* changed);

@@ -155,7 +155,10 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
         snapshot.geometry = dive->geometry;
     }
     Record(*image, snapshot.palette);
-    if (!snapshot.blitterSet) return DIVE_SUCCESS;
+    if (!snapshot.blitterSet) {
+        if (!blitTarget.load()) display::WaitForFrameTurn();
+        return DIVE_SUCCESS;
+    }
 
     const video::BlitSource from{image->memory, image->lineBytes, image->width, image->height};
     const video::BlitGeometry& g = snapshot.geometry;
