@@ -44,6 +44,10 @@ struct PacingCase {
     double atLeast, below; // frames per second
 };
 
+void PrintTo(const PacingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RunPacing : public ::testing::TestWithParam<PacingCase> {};
 
 TEST_P(RunPacing, ShowsFramesAtTheRateForTheCase) {
