@@ -21,6 +21,7 @@ void SaverPointer::HideOver(SDL_Window* window) {
         display_ = display;
     }
     XDefineCursor(display, info.info.x11.window, blank_);
+    XFlush(display); // a frame that changed nothing sends nothing else that would flush it
 }
 
 void SaverPointer::Release() {

@@ -20,6 +20,7 @@ struct Native {
     SDL_Surface* screen = nullptr; // the window's own pixels, as last used
     bool wholeNeeded = true;       // the window's pixels do not hold the last frame shown
     bool managed = false, fullscreen = false, shown = false;
+    bool hosted = false; // a dialog: it keeps the pointer, which saver windows hide
     bool fitted = false; // a managed window was brought inside the work area, frame included
     int fitTries = 0;
     LONG x = 0, y = 0, cx = 0, cy = 0; // as last placed, desktop coordinates
@@ -133,7 +134,7 @@ class SdlBackend final : public Backend {
         }
         if (whole) n.sent.assign(1, SDL_Rect{0, 0, screen->w, screen->h});
         n.wholeNeeded = false;
-        if (!n.managed) pointer_.HideOver(n.window); // dialogs' frames may have shown it again
+        if (!n.hosted) pointer_.HideOver(n.window); // dialogs' frames may have shown it again
         if (!n.sent.empty())
             SDL_UpdateWindowSurfaceRects(n.window, n.sent.data(), int(n.sent.size()));
     }
@@ -171,6 +172,7 @@ class SdlBackend final : public Backend {
                 return;
             }
             n.managed = v.managed;
+            n.hosted = v.hosted;
             n.fullscreen = fullscreen;
             n.x = v.x;
             n.y = v.y;
@@ -190,7 +192,7 @@ class SdlBackend final : public Backend {
         if (!n.shown) {
             SDL_ShowWindow(n.window);
             n.shown = true;
-            if (!n.managed) pointer_.HideOver(n.window);
+            if (!n.hosted) pointer_.HideOver(n.window);
         }
         if (n.managed) n.fitted = FitInWorkArea(n.window, n.fitTries = 0);
     }
