@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <thread>
 #include <X11/extensions/Xfixes.h>
@@ -247,8 +248,16 @@ TEST_P(SaverWindow, IsTitledHidesThePointerAndKeepsToTheWorkArea) {
 
     const Outcome outcome = Collect(somnara, 30);
     EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
-    EXPECT_NE(outcome.out.find(" frames in 6"), std::string::npos)
-        << "not to the end: " << outcome.out;
+    // Ran to its end, never faster than the display's refresh (60 under Xvfb).
+    unsigned long long frames = 0;
+    double seconds = 0, fps = 0;
+    ASSERT_EQ(std::sscanf(outcome.out.c_str(),
+                          "gradient_test_module: %llu frames in %lf s, %lf fps", &frames, &seconds,
+                          &fps),
+              3)
+        << outcome.out;
+    EXPECT_GE(seconds, 5.9);
+    EXPECT_LT(fps, 70);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SaverWindow,
