@@ -99,6 +99,7 @@ void DesktopLost(const char* why) {
 std::unique_ptr<OwnWindow> ChooseDesktop(const std::string& program, const HackOptions& options) {
     std::snprintf(lostProgram, sizeof lostProgram, "%s", program.c_str());
     platform::DisplayOptions display;
+    display.maxFps = options.maxFps.value_or(0);
     std::unique_ptr<OwnWindow> own;
     if (options.target == DrawTarget::WindowId) {
         display.foreignWindow = true;

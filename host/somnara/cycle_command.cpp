@@ -26,7 +26,7 @@ std::optional<Step> CycleStepOf(const QMSG& message) {
 }
 
 void RunCycle(const HostOptions& options) {
-    ConfigureDesktop(options, kDefaultDepth);
+    ConfigureDesktop(options, kDefaultDepth, false);
     RequireDisplay("cycle");
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);

@@ -127,7 +127,8 @@ void RunDemo(const HostOptions& options) {
     if (arguments.frames < 1 || arguments.frames > 100000)
         throw HostError(2, "demo: --frames " + std::to_string(arguments.frames) +
                                ": expected 1 to 100000");
-    ConfigureDesktop(options, kDefaultDepth);
+    // Off screen the demo records, and the writer is the clock.
+    ConfigureDesktop(options, kDefaultDepth, true);
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     const bool onScreen = !platform::DisplayIsOffscreen();

@@ -22,7 +22,7 @@ void AddFaultAndDepthOptions(CLI::App& command, ULONG& faultAfter, int& depth) {
         ->type_name("BITS");
 }
 
-void ConfigureDesktop(const HostOptions& options, int depth) {
+void ConfigureDesktop(const HostOptions& options, int depth, bool unpaced) {
     if (depth < 1 || depth > kLargestDepth)
         throw HostError(2,
                         "--depth " + std::to_string(depth) + ": expected 1 to 32 bits per pixel");
@@ -31,6 +31,7 @@ void ConfigureDesktop(const HostOptions& options, int depth) {
     display.width = options.screenWidth;
     display.height = options.screenHeight;
     display.depth = depth;
+    display.unpaced = unpaced;
     // Already started (another command of this process chose it): that desktop stays.
     platform::ConfigureDisplay(display);
 }

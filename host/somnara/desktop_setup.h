@@ -16,7 +16,8 @@ inline constexpr int kDefaultDepth = 32;
 void AddFaultAndDepthOptions(CLI::App& command, ULONG& faultAfter, int& depth);
 
 // Chooses the desktop before the window system starts. Bad depths are bad usage (exit 2).
-void ConfigureDesktop(const HostOptions& options, int depth);
+// unpaced: off-screen frames as fast as they come (recordings, measurements), not at 60 Hz.
+void ConfigureDesktop(const HostOptions& options, int depth, bool unpaced);
 
 // Ends the command with status 2 and a line saying so when the display it needs cannot be used
 // (none is named, or the one named has no server). Headless asked for needs none.

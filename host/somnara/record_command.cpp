@@ -114,8 +114,8 @@ void RecordModule(const HostOptions& options) {
     const auto frames = static_cast<ULONG>(arguments.frames);
 
     HostOptions offscreen = options;
-    offscreen.headless = true; // recordings never need a display
-    ConfigureDesktop(offscreen, arguments.depth);
+    offscreen.headless = true;                          // recordings never need a display
+    ConfigureDesktop(offscreen, arguments.depth, true); // the writer is the clock
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     Module module(arguments.module, options, session.anchorBlock, owner.handle());

@@ -25,11 +25,12 @@ struct RunArguments {
     bool smooth = false;   // --smooth: interpolated instead of whole-pixel blocks
     ULONG faultAfter = 0;
     int depth = kDefaultDepth;
+    bool unpaced = false;
 } arguments;
 
 void RunModule(const HostOptions& options) {
     if (!arguments.screenshot.empty()) CheckScreenshotPath(arguments.screenshot);
-    ConfigureDesktop(options, arguments.depth);
+    ConfigureDesktop(options, arguments.depth, arguments.unpaced);
     RequireDisplay("run");
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
@@ -86,6 +87,8 @@ void AddRun(CLI::App& app, HostOptions& options) {
     command->add_flag("--fps", arguments.showRate, "show frames per second in a corner");
     command->add_flag("--smooth", arguments.smooth,
                       "smooth the picture when it is enlarged (default: exact pixel blocks)");
+    command->add_flag("--unpaced", arguments.unpaced,
+                      "off screen: draw frames as fast as they come, not at 60 fps");
     AddFaultAndDepthOptions(*command, arguments.faultAfter, arguments.depth);
     command->callback([&options] { RunModule(options); });
 }

@@ -53,7 +53,7 @@ void RunSetup(const HostOptions& options) {
             platform::LoadDialogScript(ReadScript(arguments.script), arguments.script);
         if (loaded.status) throw HostError(loaded.status, "setup: " + loaded.message);
     }
-    ConfigureDesktop(options, kDefaultDepth);
+    ConfigureDesktop(options, kDefaultDepth, false);
     if (!scripted) RequireDisplay("setup");
     const HostSession& session = StartSession();
     Module module(arguments.module, options, session.anchorBlock, 0);

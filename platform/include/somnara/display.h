@@ -18,11 +18,13 @@ struct DisplayOptions {
     int depth = 32;             // colour depth the off-screen desktop reports (DiveQueryCaps)
     bool foreignWindow = false; // draw into a window another program made
     unsigned long foreignWindowId = 0; // its X window id; 0: the root window of $DISPLAY
+    int maxFps = 0;       // 0: the display's refresh (off screen 60; on battery power 30)
+    bool unpaced = false; // off screen: frames as fast as they come instead of at the rate
 };
 
-// Chooses the desktop. Call before anything else of the window system; once the display has
-// started (the first window, system value or capability query) this returns false and changes
-// nothing. Without a call the display starts as if with DisplayOptions{}.
+// Chooses the desktop and the rate frames are shown at. Call before anything else of the window
+// system; once the display has started (the first window, system value or capability query) this
+// returns false and changes nothing. Without a call the display starts as if with DisplayOptions{}.
 // The off-screen desktop is used when headless is set, when SOMNARA_HEADLESS=1, when
 // SDL_VIDEODRIVER is "offscreen" or "dummy", when neither DISPLAY nor WAYLAND_DISPLAY is set, or
 // when the display asked for cannot be used (DisplayProblem says why). A foreign window is drawn

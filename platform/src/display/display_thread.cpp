@@ -14,9 +14,12 @@
 
 #include "display/desktop.h"
 #include "display/display_link.h"
+#include "display/frame_pacer.h"
+#include "display/frame_rate.h"
 #include "display/imgui_runner.h"
 #include "display/input_router.h"
 #include "display/surface_store.h"
+#include "display/window_title.h"
 #include "somnara/display.h"
 #include "window/window_system.h"
 
@@ -110,7 +113,7 @@ std::vector<TopLevelView> CollectViews() {
         v.showing = window::IsShowing(*w);
         v.hosted = IsHosted(h);
         v.managed = w->isFrame || v.hosted;
-        v.title = w->text;
+        v.title = ShownTitle(*w);
         views.push_back(std::move(v));
     }
     return views;
@@ -132,11 +135,23 @@ void RunTasks(State& s) {
     }
 }
 
-// Shows every surface that changed since it was last shown and lets waiting blitters go on.
+// Whether a higher showing window of this process hides all of v (views are topmost first).
+bool Covered(const std::vector<TopLevelView>& views, const TopLevelView& v) {
+    for (const TopLevelView& above : views) {
+        if (&above == &v) return false;
+        if (above.showing && above.x <= v.x && above.y <= v.y && above.x + above.cx >= v.x + v.cx &&
+            above.y + above.cy >= v.y + v.cy)
+            return true;
+    }
+    return false;
+}
+
+// Shows every surface that changed since it was last shown and lets waiting blitters go on. The
+// blitter of a window that is not seen keeps waiting: nobody would see its frames.
 void PresentChanged(Backend& backend, std::vector<TopLevelView>& views,
                     std::unordered_map<HWND, uint64_t>& shown) {
     for (auto& v : views) {
-        if (!v.showing) continue;
+        if (!v.showing || Covered(views, v)) continue;
         v.surface = ExistingSurfaceOf(v.hwnd);
         if (!v.surface) continue;
         uint64_t version;
@@ -161,8 +176,7 @@ void Loop(State& s) {
     InputRouter router;
     std::vector<TopLevelView> views;
     std::unordered_map<HWND, uint64_t> shown;
-    const auto period = std::chrono::microseconds(1000000 / std::max(1, s.desktop.refreshHz));
-    auto nextFrame = Clock::now();
+    FramePacer pacer;
     for (;;) {
         {
             std::unique_lock lk(s.m);
@@ -186,16 +200,13 @@ void Loop(State& s) {
             if (s.wake.exchange(false)) DrawHostedWindows(backend, false);
             continue;
         }
-        auto now = Clock::now();
-        if (now >= nextFrame) {
+        if (pacer.TakeIfDue(Clock::now(), FrameRateCap())) {
             s.wake = false;
             DrawHostedWindows(backend, false);
             PresentChanged(backend, views, shown);
-            nextFrame += period;
-            if (nextFrame < now) nextFrame = now + period;
         }
         int waitMs =
-            (int)std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - Clock::now())
+            (int)std::chrono::duration_cast<std::chrono::milliseconds>(pacer.Due() - Clock::now())
                 .count();
         backend.Pump(std::clamp(waitMs, 0, 4), router);
     }
@@ -365,6 +376,7 @@ bool ConfigureDisplay(const DisplayOptions& options) {
     std::lock_guard lk(s.m);
     if (s.started) return false;
     s.options = options;
+    display::SetFrameRateLimits(options.maxFps, options.unpaced);
     return true;
 }
 

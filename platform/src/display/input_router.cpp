@@ -96,6 +96,8 @@ void InputRouter::Mouse(HWND top, int x, int yFromTop, int button, bool down) {
 }
 
 void InputRouter::Placed(HWND top, LONG x, LONG y, LONG cx, LONG cy) {
+    // Rest positions are window pixels: a window moved under a still pointer is no mouse move.
+    restKnown_ = false;
     WinSetWindowPos(top, 0, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
 }
 

@@ -1,8 +1,9 @@
 // The backend on a real display: one SDL window per showing top-level window. A borderless
 // window that covers the desktop is full screen (desktop mode) and on top; frames and dialogs are
 // ordinary managed windows; other top-level windows are borderless windows at their place. Each
-// window shows its surface through a streaming texture. Windows drawn by Dear ImGui get their
-// input through ImGui's SDL binding, one per window's context.
+// window shows its surface through the window's own pixels (on X11 a shared-memory image): only
+// what changed is copied and sent, and no renderer is involved. Windows drawn by Dear ImGui get
+// their input through ImGui's SDL binding, one per window's context.
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <SDL.h>
@@ -15,6 +16,8 @@
 #include "display/backend.h"
 #include "display/quoted.h"
 #include "display/sdl_keys.h"
+#include "display/saver_pointer.h"
+#include "display/work_area.h"
 
 namespace somnara::platform::display {
 namespace {
@@ -34,11 +37,15 @@ std::string NamedDisplay() {
 
 struct Native {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureW = 0, textureH = 0;
+    SDL_Surface* screen = nullptr; // the window's own pixels, as last used
+    bool wholeNeeded = true;       // the window's pixels do not hold the last frame shown
     bool managed = false, fullscreen = false, shown = false;
+    bool hosted = false; // a dialog: it keeps the pointer, which saver windows hide
+    bool fitted = false; // a managed window was brought inside the work area, frame included
+    int fitTries = 0;
     LONG x = 0, y = 0, cx = 0, cy = 0; // as last placed, desktop coordinates
+    std::vector<PixelRect> changed;    // reused frame to frame
+    std::vector<SDL_Rect> sent;
 };
 
 class SdlBackend final : public Backend {
@@ -73,6 +80,9 @@ class SdlBackend final : public Backend {
         info_.refreshHz = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
         opened_ = true;
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The window's pixels straight to the window system; a texture in between (software GL
+        // where there is no GPU) costs many times the copy.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
         return true;
     }
@@ -81,6 +91,7 @@ class SdlBackend final : public Backend {
         for (auto& [h, n] : natives_)
             Close(n);
         natives_.clear();
+        pointer_.Release();
         if (opened_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -112,25 +123,43 @@ class SdlBackend final : public Backend {
 
     void Present(const TopLevelView& v) override {
         auto it = natives_.find(v.hwnd);
-        if (it == natives_.end() || !it->second.renderer || !v.surface) return;
+        if (it == natives_.end() || !it->second.window || !v.surface) return;
         Native& n = it->second;
+        if (n.managed && !n.fitted) n.fitted = FitInWorkArea(n.window, ++n.fitTries);
+        SDL_Surface* screen = SDL_GetWindowSurface(n.window);
+        if (!screen) return;
+        if (screen != n.screen) n.wholeNeeded = true; // made anew (the window was resized)
+        n.screen = screen;
+        n.sent.clear();
+        bool whole = n.wholeNeeded;
         {
             std::lock_guard lk(v.surface->m);
-            int w = v.surface->width, h = v.surface->height;
-            if (w <= 0 || h <= 0) return;
-            if (!n.texture || n.textureW != w || n.textureH != h) {
-                if (n.texture) SDL_DestroyTexture(n.texture);
-                n.texture = SDL_CreateTexture(n.renderer, SDL_PIXELFORMAT_RGB888,
-                                              SDL_TEXTUREACCESS_STREAMING, w, h);
-                n.textureW = w;
-                n.textureH = h;
+            const int w = std::min<int>(v.surface->width, screen->w);
+            const int h = std::min<int>(v.surface->height, screen->h);
+            whole = !TakeChanges(*v.surface, n.changed) || whole;
+            if (whole) {
+                if (w < screen->w || h < screen->h) SDL_FillRect(screen, nullptr, 0);
+                n.changed.assign(1, PixelRect{0, 0, w, h});
             }
-            if (!n.texture) return;
-            SDL_UpdateTexture(n.texture, nullptr, v.surface->pixels.data(), w * 4);
+            for (const PixelRect& r : n.changed) {
+                SDL_Rect c{std::max<int>(r.x, 0), std::max<int>(r.y, 0), 0, 0};
+                c.w = std::min<int>(r.x + r.cx, w) - c.x;
+                c.h = std::min<int>(r.y + r.cy, h) - c.y;
+                if (c.w <= 0 || c.h <= 0) continue;
+                const uint32_t* from =
+                    v.surface->pixels.data() + size_t(c.y) * v.surface->width + c.x;
+                auto* to = static_cast<Uint8*>(screen->pixels) + size_t(c.y) * screen->pitch +
+                           size_t(c.x) * screen->format->BytesPerPixel;
+                SDL_ConvertPixels(c.w, c.h, SDL_PIXELFORMAT_RGB888, from, v.surface->width * 4,
+                                  screen->format->format, to, screen->pitch);
+                n.sent.push_back(c);
+            }
         }
-        SDL_RenderClear(n.renderer);
-        SDL_RenderCopy(n.renderer, n.texture, nullptr, nullptr);
-        SDL_RenderPresent(n.renderer);
+        if (whole) n.sent.assign(1, SDL_Rect{0, 0, screen->w, screen->h});
+        n.wholeNeeded = false;
+        if (!n.hosted) pointer_.HideOver(n.window); // dialogs' frames may have shown it again
+        if (!n.sent.empty())
+            SDL_UpdateWindowSurfaceRects(n.window, n.sent.data(), int(n.sent.size()));
     }
 
     void Pump(int timeoutMs, InputSink& sink) override {
@@ -196,9 +225,8 @@ class SdlBackend final : public Backend {
                 SDL_Log("platform: display: a window cannot be opened: %s", SDL_GetError());
                 return;
             }
-            n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_ACCELERATED);
-            if (!n.renderer) n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
             n.managed = v.managed;
+            n.hosted = v.hosted;
             n.fullscreen = fullscreen;
             n.x = v.x;
             n.y = v.y;
@@ -218,13 +246,13 @@ class SdlBackend final : public Backend {
         if (!n.shown) {
             SDL_ShowWindow(n.window);
             n.shown = true;
+            if (!n.hosted) pointer_.HideOver(n.window);
         }
+        if (n.managed) n.fitted = FitInWorkArea(n.window, n.fitTries = 0);
     }
 
     void Close(Native& n) {
         if (n.window) windows_.erase(SDL_GetWindowID(n.window));
-        if (n.texture) SDL_DestroyTexture(n.texture);
-        if (n.renderer) SDL_DestroyRenderer(n.renderer);
         if (n.window) SDL_DestroyWindow(n.window);
         n = Native{};
     }
@@ -362,6 +390,10 @@ class SdlBackend final : public Backend {
         case SDL_WINDOWEVENT_CLOSE:
             sink.CloseAsked(top);
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The window's pixels still hold the last frame: send them again.
+            if (n.screen) SDL_UpdateWindowSurface(n.window);
+            break;
         default:
             break;
         }
@@ -377,6 +409,7 @@ class SdlBackend final : public Backend {
     std::unordered_map<HWND, std::unordered_map<int, Uint64>> pressedSinceFrame_;
     std::deque<SDL_Event> heldBack_; // input waiting for the next ImGui frame
     std::vector<HWND> stacking_;
+    SaverPointer pointer_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // Where blits go: the surface of the window found at a screen rectangle, locked for the blitter.
 // On screen a new frame waits until the display has shown the previous one, which paces a render
-// loop to the display's refresh; off screen nothing waits.
+// loop to the display's refresh (or the lower rate asked for); off screen a frame waits for its
+// turn at the configured rate unless the display runs unpaced.
 #include "display/surface.h"
 
 #include <chrono>
@@ -9,6 +10,8 @@
 #include "display/desktop.h"
 #include "display/display_link.h"
 #include "display/display_thread.h"
+#include "display/frame_pacer.h"
+#include "display/frame_rate.h"
 #include "display/surface_store.h"
 #include "window/window_system.h"
 
@@ -18,6 +21,14 @@ namespace {
 // The surface this thread holds locked between LockSurfaceAt and UnlockAndPresent.
 thread_local std::shared_ptr<WindowSurface> heldSurface;
 thread_local HWND heldTopLevel = 0;
+thread_local LONG heldOffsetX = 0, heldRowOffset = 0; // the locked window within the surface
+// Off screen, and for frames with nowhere to go: when this thread's next frame is due.
+thread_local FramePacer framePacer;
+
+// How long a blitter waits for the display to show its previous frame before it gives the frame
+// up. A window that is not shown keeps its blitter here, so this also bounds how late the render
+// loop sees a stop request.
+constexpr auto kLongestFrameWait = std::chrono::milliseconds(50);
 
 struct Found {
     HWND window = 0, topLevel = 0;
@@ -51,35 +62,56 @@ Found FindWindowAt(LONG x, LONG y, LONG cx, LONG cy) {
 } // namespace
 
 SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height) {
-    if (heldSurface) UnlockAndPresent(SurfaceLock{}); // a lock never outlives the next one
+    if (heldSurface) UnlockAndPresent(SurfaceLock{}, nullptr); // a lock never outlives the next
+    const bool offscreen = IsOffscreen();
+    if (offscreen && !OffscreenUnpaced()) framePacer.Wait(FrameRateCap());
     Found f = FindWindowAt(screenX, screenY, (LONG)width, (LONG)height);
-    if (!f.window) return {};
-    auto s = SurfaceOf(f.topLevel);
-    if (!s) return {};
+    auto s = f.window ? SurfaceOf(f.topLevel) : nullptr;
+    if (!s) {
+        if (!offscreen) framePacer.Wait(FrameRateCap());
+        return {};
+    }
     std::unique_lock lk(s->m);
-    if (!IsOffscreen()) s->cv.wait(lk, [&] { return !s->framePending; });
+    if (!offscreen && !s->cv.wait_for(lk, kLongestFrameWait, [&] { return !s->framePending; }))
+        return {};
     if (f.offsetX < 0 || f.rowOffset < 0 || f.offsetX + LONG(width) > s->width ||
         f.rowOffset + LONG(height) > s->height)
         return {};
     lk.release(); // stays locked until UnlockAndPresent
     heldSurface = s;
     heldTopLevel = f.topLevel;
+    heldOffsetX = f.offsetX;
+    heldRowOffset = f.rowOffset;
     SurfaceLock lock;
     lock.pixels = s->pixels.data() + size_t(f.rowOffset) * s->width + f.offsetX;
     lock.pitch = s->width;
     lock.width = (LONG)width;
     lock.height = (LONG)height;
     lock.window = f.window;
+    lock.surfaceSerial = s->serial;
+    lock.version = s->version;
     return lock;
 }
 
-void UnlockAndPresent(const SurfaceLock&) {
+void WaitForFrameTurn() {
+    if (!IsOffscreen() || !OffscreenUnpaced()) framePacer.Wait(FrameRateCap());
+}
+
+void UnlockAndPresent(const SurfaceLock&, const std::vector<PixelRect>* changed) {
     if (!heldSurface) return;
     auto s = std::move(heldSurface);
     HWND top = heldTopLevel;
     heldSurface.reset();
     heldTopLevel = 0;
-    ++s->version;
+    thread_local std::vector<PixelRect> inSurface;
+    if (changed) {
+        inSurface = *changed;
+        for (PixelRect& r : inSurface) {
+            r.x += heldOffsetX;
+            r.y += heldRowOffset;
+        }
+    }
+    NoteChange(*s, changed ? &inSurface : nullptr);
     if (!IsOffscreen()) s->framePending = true;
     s->m.unlock();
     SurfaceChanged(top);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "display/changed_area.h"
 
 #include "os2/types.h"
 
@@ -14,13 +17,22 @@ struct SurfaceLock {
     LONG pitch = 0;             // pixels per row
     LONG width = 0, height = 0; // the window's size
     HWND window = 0;            // 0: no window there; nothing was locked
+    uint64_t surfaceSerial = 0; // which surface, and its version as it was locked: a blitter
+    uint64_t version = 0;       // that finds both as it left them knows what the pixels hold
 };
 
 // Locks the surface of the top-level window of this process whose lower-left corner is at
 // (screenX, screenY) in desktop coordinates (origin bottom left) and whose size is width x height.
-// On screen this waits while the display has still to show the surface's previous frame.
+// On screen this waits while the display has still to show the surface's previous frame; a window
+// the display is not showing (hidden, minimised, covered) keeps it waiting, and after a while it
+// gives up: nothing is locked and the frame is not drawn. Off screen it paces frames to the rate
+// the display was configured for, unless unpaced.
 SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height);
-// Hands the surface to the display thread to be shown.
-void UnlockAndPresent(const SurfaceLock& lock);
+// For a frame that has nowhere to go (no blitter, no window there): waits for the frame's turn at
+// the display's rate all the same, so that a render loop never spins (not off screen unpaced).
+void WaitForFrameTurn();
+// Hands the surface to the display thread to be shown. changed lists the surface rectangles the
+// frame changed (surface pixels, row 0 at the top); null: anything may have changed.
+void UnlockAndPresent(const SurfaceLock& lock, const std::vector<PixelRect>* changed);
 
 } // namespace somnara::platform::display

@@ -1,6 +1,7 @@
 // The per-window pixel surfaces.
 #include "display/surface_store.h"
 
+#include <atomic>
 #include <unordered_map>
 
 #include "window/window_system.h"
@@ -9,6 +10,7 @@ namespace somnara::platform::display {
 namespace {
 
 std::mutex storeLock;
+std::atomic<uint64_t> lastSerial{0}; // relaxed: only uniqueness matters
 std::unordered_map<HWND, std::shared_ptr<WindowSurface>>& Store() {
     static auto* store = new std::unordered_map<HWND, std::shared_ptr<WindowSurface>>;
     return *store;
@@ -29,7 +31,10 @@ std::shared_ptr<WindowSurface> SurfaceOf(HWND topLevel) {
     {
         std::lock_guard lk(storeLock);
         auto& slot = Store()[topLevel];
-        if (!slot) slot = std::make_shared<WindowSurface>();
+        if (!slot) {
+            slot = std::make_shared<WindowSurface>();
+            slot->serial = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+        }
         s = slot;
     }
     std::lock_guard lk(s->m);
@@ -37,9 +42,26 @@ std::shared_ptr<WindowSurface> SurfaceOf(HWND topLevel) {
         s->width = cx;
         s->height = cy;
         s->pixels.assign(size_t(cx) * size_t(cy), 0);
-        ++s->version;
+        NoteChange(*s, nullptr);
     }
     return s;
+}
+
+void NoteChange(WindowSurface& surface, const std::vector<PixelRect>* rects) {
+    const bool told = surface.changedUpTo == surface.version;
+    ++surface.version;
+    if (!rects) return; // changedUpTo stays behind: the whole surface is shown next
+    for (const PixelRect& r : *rects)
+        surface.changed.Add(r);
+    if (told) surface.changedUpTo = surface.version;
+}
+
+bool TakeChanges(WindowSurface& surface, std::vector<PixelRect>& rects) {
+    const bool complete = surface.changedUpTo == surface.version && !surface.changed.Whole();
+    rects.assign(surface.changed.Rects().begin(), surface.changed.Rects().end());
+    surface.changed.Clear();
+    surface.changedUpTo = surface.version;
+    return complete;
 }
 
 std::shared_ptr<WindowSurface> ExistingSurfaceOf(HWND topLevel) {
@@ -54,7 +76,8 @@ void PruneSurfaces() {
     for (auto it = Store().begin(); it != Store().end();) {
         window::Window* w = window::Find(it->first);
         if (!w || w->parent != HWND_DESKTOP) {
-            // Held until its lock is let go: erasing may drop the last reference.
+            // Held here, so the surface outlives its lock even when the store held the last
+            // reference.
             const std::shared_ptr<WindowSurface> surface = it->second;
             it = Store().erase(it);
             std::lock_guard sl(surface->m);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "display/changed_area.h"
 #include "os2/types.h"
 
 namespace somnara::platform::display {
@@ -20,7 +21,20 @@ struct WindowSurface {
     LONG width = 0, height = 0;
     bool framePending = false; // handed to the display, not yet shown
     uint64_t version = 0;      // bumped by every change of the pixels
+    uint64_t serial = 0;       // unique to this surface within the process
+    // What changed since the display last took the changes. It tells all only while
+    // changedUpTo == version: a change that gives no rectangles (painting) leaves it behind, and
+    // then the whole surface is shown.
+    ChangedArea changed;
+    uint64_t changedUpTo = 0;
 };
+
+// Marks the rectangles (when null: everything) changed and bumps the version. Call with the
+// surface's lock held.
+void NoteChange(WindowSurface& surface, const std::vector<PixelRect>* rects);
+// Puts into rects what changed since the last call and returns true, or returns false when
+// everything is to be shown. The display calls it as it shows the surface. Lock held.
+bool TakeChanges(WindowSurface& surface, std::vector<PixelRect>& rects);
 
 // The surface of a top-level window, sized to it. Null when hwnd is no top-level window.
 // Takes the window lock; call without holding the surface's own lock.

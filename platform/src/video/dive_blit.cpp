@@ -50,6 +50,51 @@ void Record(const video::ImageBuffer& image, const RGB2* palette) {
     record::HandToRecorder(frame);
 }
 
+// The blitter's geometry with its visible rectangles cut down to one window rectangle (row 0 at
+// the top of a window height pixels high).
+video::BlitGeometry ClippedTo(const video::BlitGeometry& g, const display::PixelRect& r,
+                              LONG height) {
+    video::BlitGeometry clipped = g;
+    const RECTL cut{r.x, height - (r.y + r.cy), r.x + r.cx, height - r.y};
+    clipped.rectCount = 0;
+    for (ULONG i = 0; i < g.rectCount; ++i) {
+        const RECTL& v = g.visibleRects[i];
+        const RECTL both{std::max(v.xLeft, cut.xLeft), std::max(v.yBottom, cut.yBottom),
+                         std::min(v.xRight, cut.xRight), std::min(v.yTop, cut.yTop)};
+        if (both.xLeft < both.xRight && both.yBottom < both.yTop)
+            clipped.visibleRects[clipped.rectCount++] = both;
+    }
+    return clipped;
+}
+
+using BlitFunction = void (*)(const video::BlitSource&, const video::BlitGeometry&,
+                              const video::BlitPalette&, const BlitSurface&);
+
+// Draws the frame into a window's surface, with the overlay over it: where the tracker knows what
+// the surface holds, only the parts that changed. The whole frame is drawn while text lies over
+// the picture (or has just gone from it), and when scaled smoothly, since a changed image pixel
+// then reaches beyond its own block.
+void BlitIntoWindow(video::DiveInstance& dive, const video::BlitSource& from,
+                    const BlitSnapshot& snapshot, const display::SurfaceLock& lock,
+                    BlitFunction blit) {
+    const video::BlitGeometry& g = snapshot.geometry;
+    const BlitSurface surface{lock.pixels, lock.pitch, lock.width, lock.height};
+    thread_local std::vector<display::PixelRect> changed;
+    std::lock_guard guard(dive.changesMutex);
+    const bool whole = blit != video::BlitScaled || dive.overlayShown || video::OverlayWanted();
+    const bool partly =
+        dive.changes.Compare(from, g, snapshot.blitPalette, lock, changed) && !whole;
+    if (partly) {
+        for (const display::PixelRect& r : changed)
+            blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
+    } else {
+        blit(from, g, snapshot.blitPalette, surface);
+    }
+    dive.overlayShown = video::DrawOverlay(surface);
+    dive.changes.Drawn(lock);
+    display::UnlockAndPresent(lock, partly ? &changed : nullptr);
+}
+
 } // namespace
 
 namespace somnara::platform {
@@ -126,7 +171,10 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
         snapshot.geometry = dive->geometry;
     }
     Record(*image, snapshot.palette);
-    if (!snapshot.blitterSet) return DIVE_SUCCESS;
+    if (!snapshot.blitterSet) {
+        if (!blitTarget.load()) display::WaitForFrameTurn();
+        return DIVE_SUCCESS;
+    }
 
     const video::BlitSource from{image->memory, image->lineBytes, image->width, image->height};
     const video::BlitGeometry& g = snapshot.geometry;
@@ -144,9 +192,6 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
     const display::SurfaceLock lock =
         display::LockSurfaceAt(snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
     if (lock.window == 0) return DIVE_SUCCESS; // no window there: nothing to draw into
-    const BlitSurface surface{lock.pixels, lock.pitch, lock.width, lock.height};
-    blit(from, g, snapshot.blitPalette, surface);
-    video::DrawOverlay(surface);
-    display::UnlockAndPresent(lock);
+    BlitIntoWindow(*dive, from, snapshot, lock, blit);
     return DIVE_SUCCESS;
 }

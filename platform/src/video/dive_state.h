@@ -7,6 +7,7 @@
 
 #include "os2/dive.h"
 #include "video/blit_kernel.h"
+#include "video/change_tracker.h"
 
 namespace somnara::platform::video {
 
@@ -32,7 +33,10 @@ struct DiveInstance {
     LONG screenX = 0, screenY = 0;
     BlitGeometry geometry;
     std::map<ULONG, std::shared_ptr<ImageBuffer>> buffers;
-    ULONG nextBuffer = 1; // 0 is DIVE_BUFFER_SCREEN
+    ULONG nextBuffer = 1;    // 0 is DIVE_BUFFER_SCREEN
+    std::mutex changesMutex; // guards changes and overlayShown, held across a blit into a window
+    ChangeTracker changes;
+    bool overlayShown = false; // the last frame drawn into the window had text over it
 };
 
 // Handles are never reused within a process, so a stale handle finds nothing.

@@ -81,8 +81,14 @@ void DrawText(const BlitSurface& surface, const std::string& text, int64_t left,
 
 } // namespace
 
-void DrawOverlay(const BlitSurface& surface) {
-    if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
+bool OverlayWanted() {
+    OverlayState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.showRate || !state.caption.empty();
+}
+
+bool DrawOverlay(const BlitSurface& surface) {
+    if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return false;
     OverlayState& state = State();
     std::string rate, caption;
     {
@@ -104,7 +110,7 @@ void DrawOverlay(const BlitSurface& surface) {
         if (!state.caption.empty() && now >= state.captionUntil) state.caption.clear();
         caption = state.caption;
     }
-    if (rate.empty() && caption.empty()) return;
+    if (rate.empty() && caption.empty()) return false;
     // Twice the size from a 1080-line screen up, three times from 1620 lines, and so on.
     const int scale = std::max<int>(1, static_cast<int>(surface.height / 540));
     const int margin = kMargin * scale;
@@ -113,6 +119,7 @@ void DrawOverlay(const BlitSurface& surface) {
         const int boxHeight = (paint::SoftwareFont::Default().LineHeight() + 2 * kPadding) * scale;
         DrawText(surface, caption, margin, surface.height - margin - boxHeight, scale);
     }
+    return true;
 }
 
 } // namespace somnara::platform::video

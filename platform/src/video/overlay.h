@@ -7,7 +7,10 @@
 
 namespace somnara::platform::video {
 
-// Counts the blit as a shown frame and draws whatever text is due over the surface.
-void DrawOverlay(const BlitSurface& surface);
+// Counts the blit as a shown frame and draws whatever text is due over the surface; true when it
+// drew any.
+bool DrawOverlay(const BlitSurface& surface);
+// True while there is text to lay over the picture (the frame rate, or a caption not yet gone).
+bool OverlayWanted();
 
 } // namespace somnara::platform::video
