@@ -50,7 +50,9 @@ struct FullScreenPicture {
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 
-    FullScreenPicture() {
+    // An image of width x height (left half red, right half blue), scaled to the window.
+    explicit FullScreenPicture(ULONG width = 4, ULONG height = 2)
+        : imageWidth(width), imageHeight(height) {
         HAB hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "Picture", Proc, 0, 0);
@@ -60,15 +62,15 @@ struct FullScreenPicture {
                                1, nullptr, nullptr);
         WinSetVisibleRegionNotify(hwnd, TRUE);
         DiveOpen(&dive, FALSE, nullptr);
-        DiveAllocImageBuffer(dive, &image, FOURCC_LUT8, 4, 2, 0, nullptr);
+        DiveAllocImageBuffer(dive, &image, FOURCC_LUT8, width, height, 0, nullptr);
         RGB2 palette[3] = {{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}};
         DiveSetSourcePalette(dive, 0, 3, reinterpret_cast<PBYTE>(palette));
         PBYTE pixels;
         ULONG scanLine, lines;
         DiveBeginImageBufferAccess(dive, image, &pixels, &scanLine, &lines);
-        for (ULONG y = 0; y < 2; ++y)
-            for (ULONG x = 0; x < 4; ++x)
-                pixels[y * scanLine + x] = x < 2 ? 1 : 2;
+        for (ULONG y = 0; y < height; ++y)
+            for (ULONG x = 0; x < width; ++x)
+                pixels[y * scanLine + x] = x < width / 2 ? 1 : 2;
         DiveEndImageBufferAccess(dive, image);
         rebuild = true;
     }
@@ -90,8 +92,8 @@ struct FullScreenPicture {
             SETUP_BLITTER setup{};
             setup.ulStructLen = sizeof setup;
             setup.fccSrcColorFormat = FOURCC_LUT8;
-            setup.ulSrcWidth = 4;
-            setup.ulSrcHeight = 2;
+            setup.ulSrcWidth = imageWidth;
+            setup.ulSrcHeight = imageHeight;
             setup.ulDstWidth = ULONG(pos.cx);
             setup.ulDstHeight = ULONG(pos.cy);
             setup.lScreenPosX = pos.x;
@@ -103,6 +105,16 @@ struct FullScreenPicture {
         DiveBlitImage(dive, image, DIVE_BUFFER_SCREEN);
     }
 
+    // Sets one image pixel to a palette index (0 black, 1 blue, 2 red).
+    void SetPixel(ULONG x, ULONG y, BYTE index) {
+        PBYTE pixels;
+        ULONG scanLine, lines;
+        DiveBeginImageBufferAccess(dive, image, &pixels, &scanLine, &lines);
+        pixels[y * scanLine + x] = index;
+        DiveEndImageBufferAccess(dive, image);
+    }
+
+    ULONG imageWidth, imageHeight;
     HWND hwnd = 0;
     HDIVE dive = 0;
     ULONG image = 0;
@@ -205,6 +217,37 @@ TEST_F(ForeignWindow, PictureFillsTheWindowAndFollowsItsSizeWithoutTakingInput) 
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 300);
     EXPECT_TRUE(ShowsPicture(picture, window_, 400, 300));
     EXPECT_TRUE(LostReasons().empty());
+}
+
+// A frame that changes in a few places sends only those places: the window must still hold
+// exactly the desktop's picture after every frame.
+TEST_F(ForeignWindow, FramesChangedInPlacesLeaveTheWindowAsTheDesktop) {
+    UseWindow(window_);
+    FullScreenPicture picture(64, 40); // 5x scaled to 320x200
+    ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    uint32_t random = 12345;
+    for (int frame = 0; frame < 12; ++frame) {
+        for (int dot = 0; dot < 3; ++dot) {
+            random = random * 1103515245 + 12345;
+            picture.SetPixel((random >> 8) % 64, (random >> 16) % 40, BYTE((random >> 4) % 3));
+        }
+        bool same = false;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!same && std::chrono::steady_clock::now() < until) {
+            picture.Frame();
+            int width = 0, height = 0;
+            const std::vector<uint32_t> desktop = somnara::platform::DesktopPixels(&width, &height);
+            XImage* shown = XGetImage(x_, window_, 0, 0, 320, 200, AllPlanes, ZPixmap);
+            ASSERT_NE(shown, nullptr);
+            same = width == 320 && height == 200;
+            for (int y = 0; same && y < 200; ++y)
+                for (int x = 0; same && x < 320; ++x)
+                    same = (uint32_t(XGetPixel(shown, x, y)) & 0xFFFFFF) ==
+                           (desktop[size_t(y) * 320 + x] & 0xFFFFFF);
+            XDestroyImage(shown);
+        }
+        EXPECT_TRUE(same) << "frame " << frame;
+    }
 }
 
 TEST_F(ForeignWindow, NoIdMeansTheRootWindow) {

@@ -158,6 +158,24 @@ void XFrameImage::Put() {
     XFlush(display_);
 }
 
+void XFrameImage::Put(const std::vector<PixelRect>& parts) {
+    WaitUntilRead();
+    if (!image_ || parts.empty() || XConnectionLost(display_)) return;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const PixelRect& r = parts[i];
+        if (shared_) {
+            // Only the last put asks for the note that the server has read the pixels: the
+            // server reads the puts in order.
+            XShmPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, r.cx, r.cy,
+                         i + 1 == parts.size());
+        } else {
+            XPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, r.cx, r.cy);
+        }
+    }
+    inFlight_ = shared_;
+    XFlush(display_);
+}
+
 bool XFrameImage::TakeCompletion(const XEvent& event) {
     if (event.type != completionType_) return false;
     inFlight_ = false;

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "display/changed_area.h"
 
 namespace somnara::platform::display {
 
@@ -36,6 +39,8 @@ class XFrameImage {
     void WaitUntilRead();
     // Sends the picture to the window (once the last put was read).
     void Put();
+    // Sends only these parts of the picture (row 0 at the top), as one put in flight.
+    void Put(const std::vector<PixelRect>& parts);
     // True when event is the server's note that it has read the last put.
     bool TakeCompletion(const XEvent& event);
 

@@ -18,6 +18,7 @@
 #include "display/backend.h"
 #include "display/desktop.h"
 #include "display/quoted.h"
+#include "display/surface_store.h"
 #include "display/x11_errors.h"
 #include "display/x11_image.h"
 
@@ -82,13 +83,19 @@ class X11WindowBackend final : public Backend {
 
     DesktopInfo Desktop() const override { return info_; }
     bool Offscreen() const override { return false; }
-    void Sync(const std::vector<TopLevelView>& views) override { views_ = views; }
+    void Sync(const std::vector<TopLevelView>& views) override {
+        views_ = views;
+        wholeNeeded_ = true; // windows came, went or moved: the picture is composed anew
+    }
 
-    void Present(const TopLevelView&) override {
+    void Present(const TopLevelView& v) override {
         if (gone_) return;
         image_->WaitUntilRead(); // the server may still be reading the pixels Compose writes
-        Compose();
-        image_->Put();
+        if (!PresentChangedParts(v)) {
+            Compose();
+            image_->Put();
+            wholeNeeded_ = false;
+        }
         NoteLoss();
     }
 
@@ -154,6 +161,34 @@ class X11WindowBackend final : public Backend {
         image_->Put();
     }
 
+    // The usual case, a saver's window alone and exactly over the desktop: only what changed in
+    // its surface is copied into the picture and sent. False when the picture is to be composed
+    // whole.
+    bool PresentChangedParts(const TopLevelView& v) {
+        const TopLevelView* top = nullptr;
+        for (const auto& view : views_)
+            if (view.showing) {
+                top = &view;
+                break;
+            }
+        if (wholeNeeded_ || !top || top->hwnd != v.hwnd || v.x != 0 || v.y != 0 ||
+            v.cx != info_.cx || v.cy != info_.cy)
+            return false;
+        auto surface = ExistingSurfaceOf(v.hwnd);
+        if (!surface) return false;
+        std::lock_guard lk(surface->m);
+        if (surface->width != image_->Width() || surface->height != image_->Height() ||
+            !TakeChanges(*surface, changed_))
+            return false; // Draw takes the changes as it copies the whole surface
+        for (const PixelRect& r : changed_)
+            for (LONG row = r.y; row < r.y + r.cy; ++row)
+                std::memcpy(image_->Pixels() + size_t(row) * image_->Pitch() + r.x,
+                            surface->pixels.data() + size_t(row) * surface->width + r.x,
+                            size_t(r.cx) * 4);
+        image_->Put(changed_);
+        return true;
+    }
+
     bool Covers(const TopLevelView& v) const {
         return v.x <= 0 && v.y <= 0 && v.x + v.cx >= info_.cx && v.y + v.cy >= info_.cy;
     }
@@ -180,6 +215,7 @@ class X11WindowBackend final : public Backend {
         auto surface = ExistingSurfaceOf(v.hwnd);
         if (!surface) return;
         std::lock_guard lk(surface->m);
+        TakeChanges(*surface, changed_); // all of it is copied now
         // The window's top-left corner in the picture (row 0 at the top).
         const LONG left = v.x, top = info_.cy - (v.y + v.cy);
         const LONG firstCol = std::max<LONG>(0, -left);
@@ -199,6 +235,8 @@ class X11WindowBackend final : public Backend {
     std::unique_ptr<XFrameImage> image_;
     DesktopInfo info_;
     std::vector<TopLevelView> views_;
+    std::vector<PixelRect> changed_; // reused frame to frame
+    bool wholeNeeded_ = true;        // the picture does not hold the windows as they are now
     bool gone_ = false; // the window or the connection went away: nothing more is drawn
 };
 
