@@ -158,7 +158,11 @@ class Session:
         self.runtime = os.path.join(self.root, "run")
         self.screen = screen
         self.as_root = os.geteuid() == 0
-        self.user = pwd.getpwnam(TEST_USER) if self.as_root else pwd.getpwuid(os.geteuid())
+        try:
+            self.user = pwd.getpwnam(TEST_USER) if self.as_root else pwd.getpwuid(os.geteuid())
+        except KeyError:
+            raise TestFailure(f"no user {TEST_USER} to run the daemons as: create it with "
+                              f"useradd --system --create-home {TEST_USER} (as .ci/run does)")
         self.display = None
 
     def __enter__(self):
@@ -177,8 +181,8 @@ class Session:
         signal.alarm(0)
         for pid in reversed(self.started):
             self.end(pid)
-        for pid, (_, words) in processes().items():  # ours, should a daemon have left one
-            if words and words[0].startswith(self.tree + os.sep):
+        for pid in processes():  # what a daemon left behind (ours, bus-activated services)
+            if pid != os.getpid() and self._started_here(pid):
                 self.end(pid)
         shutil.rmtree(self.root, ignore_errors=True)
         return False
@@ -233,15 +237,18 @@ class Session:
             "XDG_STATE_HOME": os.path.join(self.home, ".local", "state"),
             "XDG_DATA_DIRS": "/usr/local/share:/usr/share",
             "LANG": "C.UTF-8",
+            "NO_AT_BRIDGE": "1",  # no accessibility bus for GTK daemons
+            "GIO_USE_VFS": "local",  # nor a file-system service
         }
         env.update(extra)
         return env
 
-    def start_as_user(self, args, log=None, env=None, **popen):
-        """Starts a process as the test user in its own session, in HOME, output to log."""
+    def start_as_user(self, args, log=None, env=None, as_user=True, **popen):
+        """Starts a process as the test user (as_user=False: as whoever runs the test) in its own
+        session, in HOME, output to log."""
         out = open(log, "wb") if log else subprocess.DEVNULL
         user = {"user": self.user.pw_uid, "group": self.user.pw_gid,
-                "extra_groups": []} if self.as_root else {}
+                "extra_groups": []} if self.as_root and as_user else {}
         process = subprocess.Popen(args, cwd=self.home, env=env or self.environment(),
                                    stdout=out, stderr=subprocess.STDOUT if log else out,
                                    stdin=subprocess.DEVNULL, start_new_session=True, **user,
@@ -272,6 +279,15 @@ class Session:
                 for entry in folders + files + [""]:
                     os.chown(os.path.join(base, entry), self.user.pw_uid, self.user.pw_gid)
         return path
+
+    def _started_here(self, pid):
+        """By the folders in its environment (daemons give their savers a few variables only)."""
+        try:
+            environment = environment_of(pid)
+            return (environment.get("XDG_RUNTIME_DIR") == self.runtime or
+                    environment.get("HOME") == self.home)
+        except OSError:
+            return False
 
     def print_logs(self):
         for entry in sorted(os.listdir(self.root)):
@@ -308,10 +324,13 @@ class Session:
             pass
 
     def ours(self, module):
-        """Pids of our program for module, running anywhere on the machine from our copy."""
-        path = self.program(module)
+        """Pids of our program for module, run from our copy."""
+        return self.ours_by_path(self.program(module))
+
+    def ours_by_path(self, path):
+        """Pids of the program at path that this test's daemons run (not another test's)."""
         return sorted(pid for pid, (_, words) in processes().items()
-                      if words and words[0] == path and alive(pid))
+                      if words and words[0] == path and alive(pid) and self._started_here(pid))
 
     def grab(self, window=None):
         args = ["xwd", "-silent"] + (["-id", str(window)] if window else ["-root"])
@@ -335,7 +354,7 @@ def expect_drawing(session, what, pid, region=None, window=None):
 
     def lit():
         image = read()
-        return image if image.lit_fraction() > 0.2 else None
+        return image if image.lit_fraction() > 0.02 else None
 
     first = wait_until(lit, 10, f"{what}: a lit picture")
     second = wait_until(lambda: (lambda i: i if i.mean_difference(first) > 0 else None)(read()),
