@@ -13,6 +13,10 @@ std::string DefaultModulesDirectory() {
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     const fs::path tree = error ? fs::current_path(error) : program.parent_path().parent_path();
     if (fs::is_directory(tree / "modules", error)) return (tree / "modules").string();
+    // The screen-saver programs are installed one level deeper, in libexec/xscreensaver.
+    const fs::path beside = tree.parent_path() / "lib" / "somnara" / "modules";
+    if (program.parent_path().filename() == "xscreensaver" && fs::is_directory(beside, error))
+        return beside.string();
     return (tree / "lib" / "somnara" / "modules").string();
 }
 

@@ -6,7 +6,8 @@
 namespace somnara::host {
 
 // $SOMNARA_MODULE_PATH, else the modules folder beside the program's own tree: build/bin/somnara
-// finds build/modules, an installed bin/somnara finds lib/somnara/modules.
+// finds build/modules, an installed bin/somnara finds lib/somnara/modules, and so does an installed
+// libexec/xscreensaver/somnara-<module>.
 std::string DefaultModulesDirectory();
 
 } // namespace somnara::host

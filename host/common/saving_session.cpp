@@ -43,10 +43,15 @@ class RunWatch {
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
         auto lastProgress = start;
+        auto lastLook = start;
         uint64_t lastFrames = limits_.frames ? limits_.frames() : 0;
         std::unique_lock lock(mutex_);
         while (!cancelled_.wait_for(lock, kWatchPeriod, [this] { return cancel_; })) {
             const auto now = Clock::now();
+            // A wait far longer than asked for means the process was stopped (SIGSTOP while a
+            // locker's unlock dialog is up): a pause, not a module that stopped showing frames.
+            if (now - lastLook > kPauseGap) lastProgress += now - lastLook;
+            lastLook = now;
             if (limits_.duration && now - start >= *limits_.duration) {
                 WinPostMsg(owner_, kTimeUp, MPVOID, MPVOID);
                 return;
@@ -65,6 +70,7 @@ class RunWatch {
     }
 
     static constexpr std::chrono::milliseconds kWatchPeriod{5};
+    static constexpr std::chrono::milliseconds kPauseGap{500};
     HWND owner_;
     const RunLimits& limits_;
     std::mutex mutex_;

@@ -20,6 +20,7 @@
 #include "process_setup.h"
 #include "saving_session.h"
 #include "somnara/display.h"
+#include "somnara/kernel.h"
 #include "somnara/profile.h"
 #include "somnara/video.h"
 #include "stop_signals.h"
@@ -52,8 +53,8 @@ std::string KeepSettingsInMemory(const std::string& program, const HackOptions& 
         Absolute(options.profilePath.empty() ? platform::UserProfilePath() : options.profilePath);
     std::string problem;
     if (!platform::KeepProfileInMemory(profile, profile, problem))
-        std::fprintf(stderr, "%s: the profile %s; using the default settings\n", program.c_str(),
-                     problem.c_str());
+        std::fprintf(stderr, "%s: the profile %s %s; using the default settings\n", program.c_str(),
+                     Quoted(profile).c_str(), problem.c_str());
     return profile;
 }
 
@@ -63,7 +64,7 @@ unsigned long WindowFromEnvironment() {
     if (named == nullptr || named[0] == '\0') return 0;
     const std::optional<unsigned long> id = ParseWindowId(named);
     if (!id)
-        throw HostError(2, std::string("XSCREENSAVER_WINDOW=") + named +
+        throw HostError(2, "XSCREENSAVER_WINDOW " + Quoted(named) +
                                ": expected an X window id in hex (0x...) or decimal");
     return *id;
 }
@@ -125,6 +126,9 @@ int Save(const std::string& program, const HackOptions& options, const std::stri
     const std::unique_ptr<OwnWindow> own = ChooseDesktop(program, options);
     if (options.seed) platform::SetSeed(static_cast<time_t>(*options.seed));
     ApplyFrameRateOptions(options);
+    // Run unprivileged, as daemons run their savers, the render thread stays at idle time: the
+    // normal case, and nothing to show over the screen.
+    platform::ReportDeniedPriorities(false);
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     Module module(options.module, hostOptions, session.anchorBlock, owner.handle());

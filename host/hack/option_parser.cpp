@@ -12,7 +12,8 @@ const OptionSpec* FindOption(std::string_view name, const std::vector<OptionTabl
     return nullptr;
 }
 
-// Control characters escaped, so that a message stays one line and shows what was given.
+} // namespace
+
 std::string Quoted(std::string_view text) {
     std::string quoted = "'";
     for (const char c : text) {
@@ -27,8 +28,6 @@ std::string Quoted(std::string_view text) {
     }
     return quoted + "'";
 }
-
-} // namespace
 
 void ParseOptions(const std::vector<std::string>& arguments,
                   const std::vector<OptionTable>& tables) {

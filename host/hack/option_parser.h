@@ -40,6 +40,10 @@ using OptionTable = std::span<const OptionSpec>;
 void ParseOptions(const std::vector<std::string>& arguments,
                   const std::vector<OptionTable>& tables);
 
+// text in single quotes with control characters escaped, so that a message stays one line and
+// shows what was given.
+std::string Quoted(std::string_view text);
+
 // One line per option of the tables: "  -name VALUE   help".
 std::string DescribeOptions(const std::vector<OptionTable>& tables);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "host_options.h"
 
@@ -16,6 +17,7 @@ namespace somnara::host {
 namespace {
 
 constexpr int kPreferredWidth = 1024, kPreferredHeight = 768;
+constexpr std::chrono::seconds kMapWait{2};
 
 std::atomic<Display*> ownDisplay{nullptr}; // the connection the handlers below keep quiet
 
@@ -62,11 +64,38 @@ OwnWindow::OwnWindow(const std::string& title) {
     XClassHint classHint{const_cast<char*>("somnara"), const_cast<char*>("Somnara")};
     XSetClassHint(display_, window_, &classHint);
     SetTitle(title);
+    HidePointer();
     XSelectInput(display_, window_, KeyPressMask | StructureNotifyMask);
     XMapWindow(display_, window_);
-    // Mapped before the desktop measures it.
-    for (XEvent event; XWindowEvent(display_, window_, StructureNotifyMask, &event) == 0;)
-        if (event.type == MapNotify) break;
+    WaitUntilMapped();
+}
+
+// A cursor of one transparent pixel: the pointer does not stand over the picture.
+void OwnWindow::HidePointer() {
+    static const char kNoBits[1] = {0};
+    const Pixmap empty = XCreateBitmapFromData(display_, window_, kNoBits, 1, 1);
+    XColor black{};
+    const Cursor invisible = XCreatePixmapCursor(display_, empty, empty, &black, &black, 0, 0);
+    XDefineCursor(display_, window_, invisible);
+    XFreeCursor(display_, invisible);
+    XFreePixmap(display_, empty);
+}
+
+// Mapped before the desktop measures it; a window manager that keeps it unmapped longer than
+// kMapWait leaves the desktop to find it as it is.
+void OwnWindow::WaitUntilMapped() {
+    const auto deadline = std::chrono::steady_clock::now() + kMapWait;
+    for (;;) {
+        XEvent event;
+        while (XCheckWindowEvent(display_, window_, StructureNotifyMask, &event))
+            if (event.type == MapNotify) return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        XFlush(display_);
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left.count()));
+    }
 }
 
 OwnWindow::~OwnWindow() {

@@ -1,6 +1,7 @@
 // The window of its own a screen-saver program draws in with -window: an ordinary top-level X
 // window the window manager frames, of a moderate size, that the foreign-window desktop then
-// draws into like any window it is given. A key pressed in it or its close box ends the run.
+// draws into like any window it is given. A key pressed in it or its close box ends the run; the
+// pointer is hidden over it.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -27,6 +28,8 @@ class OwnWindow {
     void WatchForEnd(std::function<void()> ended);
 
   private:
+    void HidePointer();
+    void WaitUntilMapped();
     void Watch();
 
     Display* display_ = nullptr;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "option_parser.h"
+
 namespace somnara::host {
 
 namespace {
@@ -47,8 +49,8 @@ std::string EnterStateFolder() {
     if (folder.empty()) return "no home folder to keep the state folder in";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return folder.string() + ": " + error.message();
-    if (chdir(folder.c_str()) != 0) return folder.string() + ": " + std::strerror(errno);
+    if (error) return Quoted(folder.string()) + ": " + error.message();
+    if (chdir(folder.c_str()) != 0) return Quoted(folder.string()) + ": " + std::strerror(errno);
     return "";
 }
 

@@ -93,6 +93,14 @@ TEST(HackProgramName, UnknownModuleIsBadUsage) {
     EXPECT_EQ(LineCount(ended.err), 1u) << ended.err;
 }
 
+TEST(HackProgramName, RootRefusesAWindowIdInTheEnvironmentThatIsNone) {
+    Sandbox sandbox;
+    const Ended ended =
+        sandbox.Run(Program("somnara-fluid"), {"-root"}, {{"XSCREENSAVER_WINDOW", "0x12\nzz"}});
+    EXPECT_EQ(ended.status, 2);
+    EXPECT_EQ(LineCount(ended.err), 1u) << ended.err;
+}
+
 TEST(HackHelp, ListsEveryOptionOnce) {
     Sandbox sandbox;
     const Ended ended = sandbox.Run(Program("somnara-fluid"), {"--help"});

@@ -11,6 +11,8 @@
 #include "hack_process.h"
 #include "xvfb_server.h"
 
+#include <X11/keysym.h>
+
 namespace somnara::hack_test {
 namespace {
 
@@ -182,8 +184,32 @@ TEST_F(HackWindow, WindowIdBeatsRootInEitherOrder) {
     }
 }
 
-// -window: a framed window of its own, smaller than the screen, ended by its close box.
-TEST_F(HackWindow, OwnWindowIsDrawnAndClosed) {
+// -window: a window of its own, smaller than the screen, ended by its close box or a key.
+class HackOwnWindow : public HackWindow, public ::testing::WithParamInterface<bool> {};
+
+XEvent CloseRequest(Display* display, Window window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    return close;
+}
+
+XEvent KeyPressIn(Display* display, Window window) {
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.display = display;
+    key.xkey.window = window;
+    key.xkey.root = DefaultRootWindow(display);
+    key.xkey.keycode = XKeysymToKeycode(display, XK_space);
+    key.xkey.same_screen = True;
+    return key;
+}
+
+TEST_P(HackOwnWindow, IsDrawnAndEndedByTheUser) {
+    const bool byKey = GetParam();
     const pid_t child =
         Start("somnara-fluid", {"-window"}, {{"SOMNARA_HEADLESS", ""}, {"SDL_VIDEODRIVER", ""}});
     std::vector<Window> mapped;
@@ -194,19 +220,17 @@ TEST_F(HackWindow, OwnWindowIsDrawnAndClosed) {
     x.Pixels(own, &width, &height);
     EXPECT_LT(width, 640);
     EXPECT_LT(height, 480);
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = own;
-    close.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
-    XSendEvent(x.display(), own, False, NoEventMask, &close);
+    XEvent end = byKey ? KeyPressIn(x.display(), own) : CloseRequest(x.display(), own);
+    XSendEvent(x.display(), own, False, byKey ? KeyPressMask : NoEventMask, &end);
     XSync(x.display(), False);
     const Ended ended = sandbox.Finish(child, milliseconds(10000));
-    EXPECT_TRUE(ended.exited);
+    EXPECT_TRUE(ended.exited) << "signal " << ended.signal;
     EXPECT_EQ(ended.status, 0);
     EXPECT_EQ(ended.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, HackOwnWindow, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Key" : "CloseBox"; });
 
 } // namespace
 } // namespace somnara::hack_test

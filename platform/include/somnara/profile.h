@@ -38,9 +38,9 @@ SOMNARA_PROFILE_API bool ReadProfileEntries(const std::string& path,
 
 // From now on the profile `name` (as PrfOpenProfile takes it) lives in this process's memory
 // only: reads and writes never touch a file. It starts as a copy of basePath's values (none when
-// basePath is empty, missing or an empty file). Returns false, with the file and the reason in
-// problem, when basePath cannot be read (locked, not a profile database, unreadable); the memory
-// profile then starts empty.
+// basePath is empty, missing or an empty file). Returns false, with the reason in problem
+// ("not a profile database"), when basePath cannot be read (locked, not a profile database,
+// unreadable); the memory profile then starts empty.
 SOMNARA_PROFILE_API bool KeepProfileInMemory(const std::string& name, const std::string& basePath,
                                              std::string& problem);
 

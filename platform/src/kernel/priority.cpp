@@ -17,14 +17,20 @@
 
 #include "kernel/threads.h"
 #include "os2/dos.h"
+#include "somnara/kernel.h"
 
 using namespace somnara::platform;
 
 namespace {
 
 std::atomic<bool> deniedReported{false}; // relaxed: only limits a message to one
+std::atomic<bool> reportDenied{true};    // relaxed: a setting read on its own
 
 } // namespace
+
+void somnara::platform::ReportDeniedPriorities(bool report) {
+    reportDenied.store(report, std::memory_order_relaxed);
+}
 
 SOM_API APIRET APIENTRY DosSetPriority(ULONG scope, ULONG priorityClass, LONG delta, ULONG id) {
     if (scope != PRTYS_THREAD) {
@@ -48,7 +54,8 @@ SOM_API APIRET APIENTRY DosSetPriority(ULONG scope, ULONG priorityClass, LONG de
     });
     if (!live) return ERROR_INVALID_THREADID; // an ended thread: nothing to change
     if (result == EPERM) {
-        if (!deniedReported.exchange(true, std::memory_order_relaxed))
+        if (reportDenied.load(std::memory_order_relaxed) &&
+            !deniedReported.exchange(true, std::memory_order_relaxed))
             std::fprintf(stderr,
                          "DosSetPriority: leaving idle-time scheduling needs CAP_SYS_NICE or "
                          "'ulimit -e 20'; the thread stays at idle time\n");

@@ -80,7 +80,7 @@ bool KeepProfileInMemory(const std::string& name, const std::string& basePath,
     const bool copied = basePath.empty() || ReadProfileEntries(basePath, entries, error);
     if (!copied) {
         entries.clear();
-        problem = basePath + ": " + error;
+        problem = error;
     }
     profile::Values values;
     for (ProfileEntry& entry : entries)
