@@ -152,7 +152,7 @@ class Session:
         self.build_dir = os.path.abspath(build_dir)
         self.started = []  # pids, each ended with its descendants
         self.root = tempfile.mkdtemp(prefix=f"somnara-{name}.")
-        os.chmod(self.root, 0o755)
+        os.chmod(self.root, 0o755)  # mkdtemp makes it private; the test user must reach the tree
         self.tree = os.path.join(self.root, "tree")
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "run")
@@ -191,24 +191,18 @@ class Session:
         raise TestFailure(f"{self.name}: ended by signal {signum} (deadline {TEST_DEADLINE_S} s)")
 
     def _install(self):
-        """Our programs with the layout they find their modules and libraries by."""
-        os.mkdir(self.tree, 0o755)
-        bin_dir = os.path.join(self.tree, "bin")
-        os.mkdir(bin_dir, 0o755)
-        for entry in os.listdir(os.path.join(self.build_dir, "bin")):
-            if entry.startswith("somnara-"):
-                shutil.copy2(os.path.join(self.build_dir, "bin", entry), bin_dir,
-                             follow_symlinks=False)
-        for folder in ("lib", "modules"):
-            shutil.copytree(os.path.join(self.build_dir, folder), os.path.join(self.tree, folder))
-        for base, folders, files in os.walk(self.tree):
-            for entry in folders + files:
-                path = os.path.join(base, entry)
-                if not os.path.islink(path):
-                    os.chmod(path, 0o755)
+        """Our build installed as a user would, in a folder the test user can read."""
+        install = subprocess.run(["cmake", "--install", self.build_dir, "--prefix", self.tree],
+                                 capture_output=True, text=True, timeout=60)
+        check(install.returncode == 0, f"cmake --install failed: {install.stderr}")
+        for base, folders, files in os.walk(self.tree):  # whatever the umask
+            for entries, readable in ((folders, 0o755), (files, 0o444)):
+                for path in (os.path.join(base, entry) for entry in entries):
+                    if not os.path.islink(path):
+                        os.chmod(path, os.stat(path).st_mode | readable)
 
     def program(self, module):
-        return os.path.join(self.tree, "bin", f"somnara-{module}")
+        return os.path.join(self.tree, "libexec", "xscreensaver", f"somnara-{module}")
 
     def _start_xvfb(self):
         reader, writer = os.pipe()

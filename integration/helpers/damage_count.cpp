@@ -40,20 +40,22 @@ int main(int argc, char** argv) {
                                              std::chrono::duration<double>(seconds));
     long frames = 0;
     Clock::time_point lastReport{};
+    // One event at a time, the deadline checked between them: a program that draws faster than
+    // we read must not keep us here.
     for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != eventBase + XDamageNotify) continue;
-            const auto at = Clock::now();
-            if (at - lastReport >= kBurstGap) ++frames;
-            lastReport = at;
-            XDamageSubtract(display, damage, None, None);
+        if (XPending(display) == 0) {
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+            poll(&connection, 1, static_cast<int>(left.count()) + 1);
+            continue;
         }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != eventBase + XDamageNotify) continue;
+        if (now - lastReport >= kBurstGap) ++frames;
+        lastReport = now;
+        XDamageSubtract(display, damage, None, None);
         XFlush(display);
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        poll(&connection, 1, static_cast<int>(left.count()) + 1);
     }
     std::printf("%ld\n", frames);
     return 0;
