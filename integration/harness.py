@@ -1,17 +1,17 @@
 # What every real-daemon test needs: an Xvfb of its own (-displayfd, so that tests run in
-# parallel), a copy of our programs in a folder an unprivileged user can read, a temporary HOME and
+# parallel), our build installed in a folder an unprivileged user can read, a temporary HOME and
 # runtime folder, processes run as that user, the screen read back, and a cleanup by process id that
 # also runs when the test fails or runs out of time.
 import os
 import pwd
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import zlib
-import struct
 
 # When the tests run as root (CI), the daemons (which refuse root) and our programs run as this
 # user; .ci/run creates it.
