@@ -17,6 +17,7 @@ import zlib
 # user; .ci/run creates it.
 TEST_USER = "somnara-test"
 TEST_DEADLINE_S = 90  # below CTest's timeout, so that the cleanup still runs
+SCREEN = "800x600x24"  # small, so that reading it back stays quick; black root (-br)
 
 
 class TestFailure(Exception):
@@ -147,34 +148,37 @@ def environment_of(pid):
 class Session:
     """One test's world. Use as a context manager; everything it started ends on exit."""
 
-    def __init__(self, build_dir, name, screen="800x600x24"):
+    def __init__(self, build_dir, name):
         self.name = name
         self.build_dir = os.path.abspath(build_dir)
         self.started = []  # pids, each ended with its descendants
-        self.root = tempfile.mkdtemp(prefix=f"somnara-{name}.")
-        os.chmod(self.root, 0o755)  # mkdtemp makes it private; the test user must reach the tree
-        self.tree = os.path.join(self.root, "tree")
-        self.home = os.path.join(self.root, "home")
-        self.runtime = os.path.join(self.root, "run")
-        self.screen = screen
         self.as_root = os.geteuid() == 0
         try:
             self.user = pwd.getpwnam(TEST_USER) if self.as_root else pwd.getpwuid(os.geteuid())
         except KeyError:
             raise TestFailure(f"no user {TEST_USER} to run the daemons as: create it with "
                               f"useradd --system --create-home {TEST_USER} (as .ci/run does)")
+        self.root = tempfile.mkdtemp(prefix=f"somnara-{name}.")
+        os.chmod(self.root, 0o755)  # mkdtemp makes it private; the test user must reach the tree
+        self.tree = os.path.join(self.root, "tree")
+        self.home = os.path.join(self.root, "home")
+        self.runtime = os.path.join(self.root, "run")
         self.display = None
 
     def __enter__(self):
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGALRM):
             signal.signal(sig, self._interrupted)
         signal.alarm(TEST_DEADLINE_S)
-        self._install()
-        for folder, mode in ((self.home, 0o755), (self.runtime, 0o700)):
-            os.mkdir(folder, mode)
-            if self.as_root:
-                os.chown(folder, self.user.pw_uid, self.user.pw_gid)
-        self._start_xvfb()
+        try:
+            self._install()
+            for folder, mode in ((self.home, 0o755), (self.runtime, 0o700)):
+                os.mkdir(folder, mode)
+                if self.as_root:
+                    os.chown(folder, self.user.pw_uid, self.user.pw_gid)
+            self._start_xvfb()
+        except BaseException:
+            self.__exit__(None, None, None)  # a failed start is cleaned up as well
+            raise
         return self
 
     def __exit__(self, *exc):
@@ -182,7 +186,7 @@ class Session:
         for pid in reversed(self.started):
             self.end(pid)
         for pid in processes():  # what a daemon left behind (ours, bus-activated services)
-            if pid != os.getpid() and self._started_here(pid):
+            if pid != os.getpid() and self.started_here(pid):
                 self.end(pid)
         shutil.rmtree(self.root, ignore_errors=True)
         return False
@@ -207,7 +211,7 @@ class Session:
     def _start_xvfb(self):
         reader, writer = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writer), "-screen", "0", self.screen, "-br", "-nolisten",
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", SCREEN, "-br", "-nolisten",
              "tcp", "-noreset"],
             pass_fds=(writer,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
@@ -274,7 +278,7 @@ class Session:
                     os.chown(os.path.join(base, entry), self.user.pw_uid, self.user.pw_gid)
         return path
 
-    def _started_here(self, pid):
+    def started_here(self, pid):
         """By the folders in its environment (daemons give their savers a few variables only)."""
         try:
             environment = environment_of(pid)
@@ -324,7 +328,7 @@ class Session:
     def ours_by_path(self, path):
         """Pids of the program at path that this test's daemons run (not another test's)."""
         return sorted(pid for pid, (_, words) in processes().items()
-                      if words and words[0] == path and alive(pid) and self._started_here(pid))
+                      if words and words[0] == path and alive(pid) and self.started_here(pid))
 
     def grab(self, window=None):
         args = ["xwd", "-silent"] + (["-id", str(window)] if window else ["-root"])

@@ -1,6 +1,6 @@
 # XScreenSaver runs our program from a programs: line: it draws in the daemon's window, a cycle
-# to the next hack and back (-next, -prev) replaces and restarts it, deactivating ends it, and the daemon's
-# verbose log has no complaint about it.
+# to the next hack and back (-next, -prev) replaces and restarts it, deactivating ends it, and the
+# daemon's verbose log has no complaint about it.
 import os
 import re
 import sys
@@ -22,7 +22,8 @@ def command(session, verb, expect):
 
 
 def peer_running(session):
-    return any(words[:1] == [PEER] for _, words in processes().values())
+    return any(words[:1] == [PEER] and session.started_here(pid)
+               for pid, (_, words) in processes().items())
 
 
 def xscreensaver(session):
