@@ -1,20 +1,21 @@
 # mate-screensaver (standing in for xfce4-screensaver, which works the same way) finds our saver by
 # its desktop entry under ~/.local/share/applications/screensavers/ and runs it in its window; while
-# its unlock dialog is up it stops the saver with SIGSTOP and resumes it with SIGCONT. Ours must
-# survive the stop and carry on where it was instead of jumping ahead by the time it stood still.
+# its unlock dialog is up it stops the saver with SIGSTOP and resumes it with SIGCONT when the
+# dialog goes. Ours must survive the stop and carry on where it was instead of jumping ahead by the
+# time it stood still.
 #
 # mate-screensaver runs only savers that live in the hack folder /usr/libexec/xscreensaver, so the
 # test mounts a folder holding ours there, in a mount namespace of the daemon's own (root only).
 import os
-import signal
+import subprocess
 import sys
 import time
 
-from harness import check, environment_of, expect_drawing, main, wait_until
+from harness import check, environment_of, expect_drawing, main, process_state, wait_until
 
 MODULE = "ambrel"  # a fade: its picture moves slowly and steadily, so a jump shows
 HACK_FOLDER = "/usr/libexec/xscreensaver"
-STOP_S = 3  # how long the unlock dialog stands, in effect
+STOP_S = 3  # how long the unlock dialog stands
 SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
 
 
@@ -31,6 +32,12 @@ def start_daemon(session, env):
         log=os.path.join(session.root, "mate-screensaver.log"), env=env, as_user=False)
 
 
+def press(session, key):
+    """A key as a person types it, through the X server's test extension."""
+    typed = subprocess.run(["xdotool", "key", key], env=session.environment(), timeout=10)
+    check(typed.returncode == 0, f"xdotool key {key}")
+
+
 def mate_screensaver(session):
     session.write_user_file(f".local/share/applications/screensavers/somnara-{MODULE}.desktop",
                             "\n".join(["[Desktop Entry]", "Type=Application", "Name=Ambrel",
@@ -39,7 +46,7 @@ def mate_screensaver(session):
     # GSettings in a key file of the temporary HOME: no settings service needed.
     session.write_user_file(".config/glib-2.0/settings/keyfile", "\n".join([
         "[org/mate/screensaver]", "mode='single'", f"themes=['screensavers-somnara-{MODULE}']",
-        "lock-enabled=false", "idle-activation-enabled=false", ""]))
+        "lock-enabled=true", "idle-activation-enabled=false", ""]))
     bus = os.path.join(session.runtime, "bus")
     env = session.environment(GSETTINGS_BACKEND="keyfile",
                               DBUS_SESSION_BUS_ADDRESS=f"unix:path={bus}")
@@ -47,7 +54,7 @@ def mate_screensaver(session):
                           log=os.path.join(session.root, "dbus.log"), env=env)
     wait_until(lambda: os.path.exists(bus), 10, "the session bus")
     start_daemon(session, env)
-    wait_until(lambda: session.run_as_user(["mate-screensaver-command", "--activate"],
+    wait_until(lambda: session.run_as_user(["mate-screensaver-command", "--lock"],
                                            env=env).returncode == 0 and session.ours_by_path(
         f"{HACK_FOLDER}/somnara-{MODULE}"), 15, "the daemon to run ours")
 
@@ -57,16 +64,19 @@ def mate_screensaver(session):
     picture, _ = expect_drawing(session, "ours under mate-screensaver", pid)
     session.shot(picture, "mate-screensaver-ambrel")
 
-    # The unlock dialog's stop, as the daemon makes it.
     one_frame = session.grab()
     time.sleep(0.2)
     step = session.grab().mean_difference(one_frame)  # how far 0.2 s of animation goes
+    # A key brings up the unlock dialog, and the daemon stops ours while it stands; Escape takes
+    # it down, and the daemon lets ours go on.
     before = session.grab()
-    os.kill(pid, signal.SIGSTOP)
+    press(session, "a")
+    wait_until(lambda: process_state(pid) == "T", 10, "the daemon to stop ours for its dialog")
     time.sleep(STOP_S)
-    os.kill(pid, signal.SIGCONT)
+    press(session, "Escape")
+    wait_until(lambda: process_state(pid) not in ("T", None), 10, "the daemon to resume ours")
     after = wait_until(lambda: (lambda i: i if i.rgb != before.rgb else None)(session.grab()),
-                       10, "ours to draw again after SIGCONT")
+                       10, "ours to draw again after the dialog")
     check(session.ours_by_path(f"{HACK_FOLDER}/somnara-{MODULE}") == [pid],
           "ours did not survive the stop")
     time.sleep(STOP_S)
