@@ -19,8 +19,10 @@ run_suite() { # build-dir, ctest options..., --, extra cmake options...
 }
 
 run_suite "$root/build" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The real-daemon tests (label integration) test other programs with ours: once is enough.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$root/build-sanitize" -- -DCMAKE_BUILD_TYPE=Debug -DSOMNARA_SANITIZE=ON
+  run_suite "$root/build-sanitize" --label-exclude integration \
+  -- -DCMAKE_BUILD_TYPE=Debug -DSOMNARA_SANITIZE=ON
 # ThreadSanitizer maps its shadow memory at fixed addresses, which address-space randomisation may
 # already have taken: setarch -R turns it off for the tests. Faults are the subject of the crash
 # tests, so TSan leaves the fatal signals to them; the module's crash handler writes its report
@@ -29,5 +31,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # the thread's own stack.
 TSAN_OPTIONS="suppressions=$root/tools/tsan.supp report_signal_unsafe=0 handle_segv=0 handle_sigbus=0 handle_sigfpe=0 second_deadlock_stack=1" \
   SOMNARA_TEST_WRAPPER="setarch -R" \
-  run_suite "$root/build-tsan" -E '^Threads\.HaveAStackOfAtLeastASaneSize$' \
+  run_suite "$root/build-tsan" --label-exclude integration \
+  -E '^Threads\.HaveAStackOfAtLeastASaneSize$' \
   -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOMNARA_TSAN=ON

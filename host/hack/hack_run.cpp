@@ -85,7 +85,9 @@ char lostProgram[64] = "somnara-hack";
 std::atomic<bool> desktopLost{false};
 
 void DesktopLost(const char* why) {
-    std::fprintf(stderr, "%s: %s\n", lostProgram, why);
+    // After a stop signal the daemon takes its window away as it ends us (xsecurelock does): that
+    // is the end it asked for, not a loss to report.
+    if (StopSignalReceived() == 0) std::fprintf(stderr, "%s: %s\n", lostProgram, why);
     desktopLost.store(true);
     RequestStop();
     std::thread([] {

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# On-screen benchmark of our screen-saver programs beside their nearest XScreenSaver hacks: each
+# draws into a window of the screen's size on one Xvfb 1920x1080x24, interleaved and repeated, and
+# the table gives CPU seconds per second (the program's process tree plus the X server, from
+# /proc), frames per second (X Damage reports on the window, counted by build/bin/damage-count),
+# CPU milliseconds per frame, and ours/peer per frame. A measurement, not a pass/fail test.
+#
+#   tools/bench-screen.sh [-b BUILD] [-r ROUNDS] [-s SECONDS] [-w WARMUP] [MODULE...]
+#     -b BUILD    build folder with bin/somnara-<module>, test-window, damage-count (default build)
+#     -r ROUNDS   rounds, each running every program once (default 3)
+#     -s SECONDS  measured seconds per run (default 4)
+#     -w WARMUP   seconds between the start and the measurement (default 2)
+#     MODULE      modules to compare (default all ten); about 2*(WARMUP+SECONDS) s per module and round
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build" rounds=3 seconds=4 warmup=2
+while getopts "b:r:s:w:" option; do
+  case "$option" in
+    b) build="$(cd "$OPTARG" && pwd)" ;;
+    r) rounds="$OPTARG" ;;
+    s) seconds="$OPTARG" ;;
+    w) warmup="$OPTARG" ;;
+    *) sed -n '8,13p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+modules=("$@")
+[ ${#modules[@]} -gt 0 ] || modules=(ambrel tarsel dastrel feltrix harnow jorvel kessith fluid lorimet blobs)
+hacks=/usr/libexec/xscreensaver
+
+peer_of() { # the XScreenSaver hack nearest to a module
+  case "$1" in
+    jorvel | kessith | fluid) echo interference ;;
+    blobs) echo metaballs ;;
+    harnow) echo ifs ;;
+    lorimet) echo qix ;;
+    ambrel | tarsel | dastrel | feltrix) echo fadeplot ;;
+    *) echo "bench-screen: no peer known for $1" >&2; exit 2 ;;
+  esac
+}
+for m in "${modules[@]}"; do
+  [ -x "$build/bin/somnara-$m" ] || { echo "bench-screen: no $build/bin/somnara-$m" >&2; exit 2; }
+  [ -x "$hacks/$(peer_of "$m")" ] || { echo "bench-screen: no $hacks/$(peer_of "$m")" >&2; exit 2; }
+done
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp -noreset 3>"$work/display" \
+  >/dev/null 2>&1 &
+xvfb=$!
+pids+=("$xvfb")
+for _ in $(seq 100); do grep -q . "$work/display" && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+tick="$(getconf CLK_TCK)"
+
+ticks_of_tree() { # utime+stime of a process and its children, in clock ticks
+  local total=0 pid
+  for pid in "$1" $(ps -o pid= --ppid "$1"); do
+    [ -r "/proc/$pid/stat" ] || continue
+    # the fields after the command name (which may hold spaces): utime is 14th, stime 15th
+    set -- $(sed 's/.*) //' "/proc/$pid/stat")
+    total=$((total + ${12} + ${13}))
+  done
+  echo "$total"
+}
+
+measure() { # label command... -> "label cpu_ticks frames" on stdout
+  local label="$1"; shift
+  coproc window { exec "$build/bin/test-window"; }
+  local window_pid=$! wid
+  read -r wid <&"${window[0]}"
+  "$@" -window-id "$wid" >/dev/null 2>&1 &
+  local program=$!
+  sleep "$warmup"
+  local before server_before frames
+  before="$(ticks_of_tree "$program")" server_before="$(ticks_of_tree "$xvfb")"
+  frames="$("$build/bin/damage-count" "$wid" "$seconds")"
+  echo "$label $(($(ticks_of_tree "$program") - before + $(ticks_of_tree "$xvfb") - server_before)) $frames"
+  kill "$program" "$window_pid"
+  wait "$program" "$window_pid" 2>/dev/null || true
+}
+
+echo "bench-screen: ${#modules[@]} modules, $rounds rounds of ${seconds} s after ${warmup} s, $DISPLAY" >&2
+for round in $(seq "$rounds"); do
+  for m in "${modules[@]}"; do
+    measure "ours:$m" "$build/bin/somnara-$m" >>"$work/samples"
+    measure "peer:$m" "$hacks/$(peer_of "$m")" >>"$work/samples"
+  done
+  echo "bench-screen: round $round done" >&2
+done
+
+echo
+echo "1920x1080 window on Xvfb; $rounds rounds of $seconds s; CPU = program tree + X server."
+echo
+echo "| module | peer | ours CPU s/s | peer CPU s/s | ours fps | peer fps | ours CPU ms/frame | peer CPU ms/frame | ours/peer per frame |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+for m in "${modules[@]}"; do
+  awk -v m="$m" -v peer="$(peer_of "$m")" -v tick="$tick" -v time="$((rounds * seconds))" '
+    $1 == "ours:" m { ct += $2; cf += $3 }
+    $1 == "peer:" m { pt += $2; pf += $3 }
+    END {
+      oc = ct / tick / time; pc = pt / tick / time; of = cf / time; pfps = pf / time
+      om = cf ? 1000 * ct / tick / cf : 0; pm = pf ? 1000 * pt / tick / pf : 0
+      printf "| %s | %s | %.2f | %.2f | %.1f | %.1f | %.2f | %.2f | %s |\n", m, peer, oc, pc, of,
+             pfps, om, pm, (om && pm) ? sprintf("%.2f", om / pm) : "-"
+    }' "$work/samples"
+done
