@@ -1,6 +1,8 @@
 // The priority watchdog of a saving run and the stop protocol that ends the run's threads.
 #include "watchdog.h"
 
+#include <chrono>
+
 #include "framework/module.h"
 #include "os2/dos.h"
 
@@ -10,13 +12,15 @@ void RunWatchdog(const WatchdogSubject& subject, ThreadOperations& threads) {
     bool boosted = false;
     while (subject.stopFlag.load(std::memory_order_relaxed) == 0) {
         const uint32_t before = subject.frameCounter.load(std::memory_order_relaxed);
+        const ULONG start = threads.Milliseconds();
         threads.Sleep(kWatchdogPeriodMs);
+        const bool paused = threads.Milliseconds() - start > kPausedCycleMs;
         if (boosted) {
             threads.SetPriority(PRTYC_IDLETIME, subject.idleDelta, subject.renderThread);
             boosted = false;
         }
         // Equality only: a wrapped counter still counts as progress.
-        if (subject.frameCounter.load(std::memory_order_relaxed) == before) {
+        if (!paused && subject.frameCounter.load(std::memory_order_relaxed) == before) {
             threads.SetPriority(PRTYC_REGULAR, kBoostDelta, subject.renderThread);
             boosted = true;
         }
@@ -37,6 +41,11 @@ namespace {
 class KernelThreads final : public ThreadOperations {
   public:
     void Sleep(ULONG milliseconds) override { DosSleep(milliseconds); }
+    ULONG Milliseconds() override {
+        return static_cast<ULONG>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
+    }
     void SetPriority(ULONG priorityClass, LONG delta, TID thread) override {
         DosSetPriority(PRTYS_THREAD, priorityClass, delta, thread);
     }

@@ -35,11 +35,20 @@ class FakeThreads final : public ThreadOperations {
         : stopFlag_(stopFlag), frameCounter_(frameCounter), frameAt_(std::move(frameAt)) {}
 
     void Sleep(ULONG milliseconds) override {
-        for (ULONG i = 0; i < milliseconds; ++i, ++now_) {
+        const ULONG end = now_ + milliseconds;
+        while (now_ < end) {
+            // The whole process stopped: time runs on, nothing happens, and a sleep whose end
+            // passed meanwhile returns on the resume.
+            if (pause_ && now_ == pause_->first) {
+                now_ += pause_->second;
+                continue;
+            }
             if (frameAt_(now_)) frameCounter_.fetch_add(1);
             if (stopAt_ && now_ == *stopAt_) stopFlag_.store(1);
+            ++now_;
         }
     }
+    ULONG Milliseconds() override { return now_; }
     void SetPriority(ULONG priorityClass, LONG delta, TID thread) override {
         EXPECT_EQ(thread, kRender);
         const char* name = priorityClass == PRTYC_REGULAR    ? "regular"
@@ -52,6 +61,7 @@ class FakeThreads final : public ThreadOperations {
     }
 
     void StopAt(ULONG time) { stopAt_ = time; }
+    void PauseAt(ULONG time, ULONG length) { pause_ = {time, length}; }
     ULONG now() const { return now_; }
     std::vector<Event> events;
 
@@ -60,6 +70,7 @@ class FakeThreads final : public ThreadOperations {
     std::atomic<uint32_t>& frameCounter_;
     std::function<bool(ULONG)> frameAt_;
     std::optional<ULONG> stopAt_;
+    std::optional<std::pair<ULONG, ULONG>> pause_;
     ULONG now_ = 0;
 };
 
@@ -93,6 +104,18 @@ TEST(Watchdog, StarvedLoopIsBoostedDroppedAndBoostedAgain) {
         {300, "idle-31"},   // frames came back during 200..299: no new boost
     };
     EXPECT_EQ(run.threads.events, expected);
+}
+
+// SIGSTOP while the unlock dialog is up, SIGCONT after it: the cycle that spans the pause saw no
+// frame, but the render thread did not starve, so it is not boosted.
+TEST(Watchdog, APauseOfTheWholeProcessIsNoStarvation) {
+    for (const ULONG pause : {250u, 65000u}) {
+        SCOPED_TRACE(pause);
+        SimulatedRun run([](ULONG t) { return t % 16 == 5; });
+        run.threads.PauseAt(100, pause); // as the second cycle begins, before any frame in it
+        run.Watch(-31, 1000 + pause);
+        EXPECT_TRUE(run.threads.events.empty());
+    }
 }
 
 TEST(Watchdog, DropGoesBackToTheRunsIdleDelta) {
