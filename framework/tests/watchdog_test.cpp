@@ -34,9 +34,11 @@ class FakeThreads final : public ThreadOperations {
                 std::function<bool(ULONG)> frameAt)
         : stopFlag_(stopFlag), frameCounter_(frameCounter), frameAt_(std::move(frameAt)) {}
 
-    void Sleep(ULONG milliseconds) override {
+    void SleepUnlessStopped(ULONG milliseconds, const std::atomic<uint32_t>& stopFlag) override {
         const ULONG end = now_ + milliseconds;
         while (now_ < end) {
+            if (stopAt_ && now_ == *stopAt_) stopFlag_.store(1);
+            if (stopFlag.load() != 0) return;
             // The whole process stopped: time runs on, nothing happens, and a sleep whose end
             // passed meanwhile returns on the resume.
             if (pause_ && now_ == pause_->first) {
@@ -44,7 +46,6 @@ class FakeThreads final : public ThreadOperations {
                 continue;
             }
             if (frameAt_(now_)) frameCounter_.fetch_add(1);
-            if (stopAt_ && now_ == *stopAt_) stopFlag_.store(1);
             ++now_;
         }
     }
@@ -56,6 +57,7 @@ class FakeThreads final : public ThreadOperations {
                                                              : "other";
         events.push_back({now_, std::string(name) + std::to_string(delta)});
     }
+    void WakeSleepers() override { events.push_back({now_, "wake"}); }
     void WaitThread(TID thread) override {
         events.push_back({now_, "wait" + std::to_string(thread)});
     }
@@ -90,7 +92,7 @@ TEST(Watchdog, FastLoopIsNeverBoosted) {
     SimulatedRun run([](ULONG t) { return t % 16 == 5; }); // a frame every 16 ms
     run.Watch(-31, 1000);
     EXPECT_TRUE(run.threads.events.empty());
-    EXPECT_EQ(run.threads.now(), 1100u); // the cycle in which the stop came is finished
+    EXPECT_EQ(run.threads.now(), 1000u); // the stop ends the cycle it came in at once
 }
 
 TEST(Watchdog, StarvedLoopIsBoostedDroppedAndBoostedAgain) {
@@ -136,11 +138,11 @@ TEST(Watchdog, StopWhileBoostedEndsWatchdogBeforeTheRenderThreadIsLiftedAndJoine
     run.Watch(-31, 150);                           // the host stops during the boosted cycle
     StopThreads(run.stopFlag, kWatchdog, kRender, run.threads);
     const std::vector<Event> expected = {
-        {100, "regular31"}, {200, "idle-31"},
-        {200, "regular31"}, // the watchdog's last cycle ends; it then sees stopFlag
-        {200, "wait8"},     // the stop: watchdog first,
-        {200, "regular31"}, // then the render thread lifted,
-        {200, "wait7"},     // and joined
+        {100, "regular31"}, // the watchdog ends at the stop in its boosted cycle, at once
+        {150, "wake"},      // the stop: the watchdog woken (here it has ended already)
+        {150, "wait8"},     // and waited for first,
+        {150, "regular31"}, // then the render thread lifted,
+        {150, "wait7"},     // and joined
     };
     EXPECT_EQ(run.threads.events, expected);
     EXPECT_EQ(run.stopFlag.load(), 1u);
