@@ -249,7 +249,8 @@ TEST(Fuzz, DialogScripts) {
 }
 
 // Random words as the command line. The commands that save until a key (run, cycle, demo, setup
-// without a script) are left out: without input they rightly never end.
+// without a script) are left out, as without input they rightly never end, and so is
+// --fault-after, whose purpose is a crash.
 TEST(Fuzz, CommandLines) {
     HostSandbox sandbox;
     std::mt19937 random(static_cast<std::mt19937::result_type>(kSeed) + 2);
@@ -273,7 +274,6 @@ TEST(Fuzz, CommandLines) {
                                             "--headless",
                                             "--help",
                                             "--depth",
-                                            "--fault-after",
                                             "0",
                                             "1",
                                             "2",
