@@ -1,6 +1,10 @@
 // The priority watchdog of a saving run and the stop protocol that ends the run's threads.
 #include "watchdog.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "framework/module.h"
 #include "os2/dos.h"
 
@@ -10,13 +14,17 @@ void RunWatchdog(const WatchdogSubject& subject, ThreadOperations& threads) {
     bool boosted = false;
     while (subject.stopFlag.load(std::memory_order_relaxed) == 0) {
         const uint32_t before = subject.frameCounter.load(std::memory_order_relaxed);
-        threads.Sleep(kWatchdogPeriodMs);
+        const ULONG start = threads.Milliseconds();
+        threads.SleepUnlessStopped(kWatchdogPeriodMs, subject.stopFlag);
+        // StopThreads lifts the render thread itself once the watchdog has ended.
+        if (subject.stopFlag.load(std::memory_order_relaxed) != 0) return;
+        const bool paused = threads.Milliseconds() - start > kPausedCycleMs;
         if (boosted) {
             threads.SetPriority(PRTYC_IDLETIME, subject.idleDelta, subject.renderThread);
             boosted = false;
         }
         // Equality only: a wrapped counter still counts as progress.
-        if (subject.frameCounter.load(std::memory_order_relaxed) == before) {
+        if (!paused && subject.frameCounter.load(std::memory_order_relaxed) == before) {
             threads.SetPriority(PRTYC_REGULAR, kBoostDelta, subject.renderThread);
             boosted = true;
         }
@@ -26,6 +34,7 @@ void RunWatchdog(const WatchdogSubject& subject, ThreadOperations& threads) {
 void StopThreads(std::atomic<uint32_t>& stopFlag, TID watchdogThread, TID renderThread,
                  ThreadOperations& threads) {
     stopFlag.store(1, std::memory_order_relaxed);
+    threads.WakeSleepers();
     threads.WaitThread(watchdogThread);
     // The watchdog has ended, so nothing lowers the render thread again after this.
     threads.SetPriority(PRTYC_REGULAR, kBoostDelta, renderThread);
@@ -36,11 +45,29 @@ namespace {
 
 class KernelThreads final : public ThreadOperations {
   public:
-    void Sleep(ULONG milliseconds) override { DosSleep(milliseconds); }
+    void SleepUnlessStopped(ULONG milliseconds, const std::atomic<uint32_t>& stopFlag) override {
+        std::unique_lock lock(mutex_);
+        wakeUp_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                         [&stopFlag] { return stopFlag.load(std::memory_order_relaxed) != 0; });
+    }
+    // Under the lock, so a sleeper that has just found stopFlag clear is already waiting.
+    void WakeSleepers() override {
+        std::lock_guard lock(mutex_);
+        wakeUp_.notify_all();
+    }
+    ULONG Milliseconds() override {
+        return static_cast<ULONG>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
+    }
     void SetPriority(ULONG priorityClass, LONG delta, TID thread) override {
         DosSetPriority(PRTYS_THREAD, priorityClass, delta, thread);
     }
     void WaitThread(TID thread) override { DosWaitThread(&thread, DCWW_WAIT); }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wakeUp_;
 };
 
 } // namespace

@@ -14,7 +14,10 @@ namespace somnara::framework {
 class ThreadOperations {
   public:
     virtual ~ThreadOperations() = default;
-    virtual void Sleep(ULONG milliseconds) = 0;
+    // Returns after the milliseconds, or as soon as stopFlag is set and WakeSleepers called.
+    virtual void SleepUnlessStopped(ULONG milliseconds, const std::atomic<uint32_t>& stopFlag) = 0;
+    virtual void WakeSleepers() = 0;
+    virtual ULONG Milliseconds() = 0; // a monotonic clock that runs on while the process is stopped
     virtual void SetPriority(ULONG priorityClass, LONG delta, TID thread) = 0;
     virtual void WaitThread(TID thread) = 0;
 };
@@ -29,13 +32,17 @@ struct WatchdogSubject {
 
 constexpr ULONG kWatchdogPeriodMs = 100;
 constexpr LONG kBoostDelta = 31;
+// A cycle this much longer than its sleep means the process was stopped (SIGSTOP while a daemon
+// shows its unlock dialog), not that the render thread starved.
+constexpr ULONG kPausedCycleMs = 2 * kWatchdogPeriodMs;
 
 // Every 100 ms: drop a boost given in the last cycle, then boost the render thread to the regular
-// class +31 when it finished no frame during the cycle. Returns when stopFlag is set.
+// class +31 when it finished no frame during the cycle, unless the cycle spans a pause of the
+// whole process. Returns as soon as stopFlag is set.
 void RunWatchdog(const WatchdogSubject& subject, ThreadOperations& threads);
 
-// The first half of the stop: set stopFlag, wait for the watchdog, lift the render thread so that
-// it reaches its stop test at once, wait for it.
+// The first half of the stop: set stopFlag, wake and wait for the watchdog, lift the render
+// thread so that it reaches its stop test at once, wait for it.
 void StopThreads(std::atomic<uint32_t>& stopFlag, TID watchdogThread, TID renderThread,
                  ThreadOperations& threads);
 

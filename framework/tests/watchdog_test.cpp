@@ -34,12 +34,22 @@ class FakeThreads final : public ThreadOperations {
                 std::function<bool(ULONG)> frameAt)
         : stopFlag_(stopFlag), frameCounter_(frameCounter), frameAt_(std::move(frameAt)) {}
 
-    void Sleep(ULONG milliseconds) override {
-        for (ULONG i = 0; i < milliseconds; ++i, ++now_) {
-            if (frameAt_(now_)) frameCounter_.fetch_add(1);
+    void SleepUnlessStopped(ULONG milliseconds, const std::atomic<uint32_t>& stopFlag) override {
+        const ULONG end = now_ + milliseconds;
+        while (now_ < end) {
             if (stopAt_ && now_ == *stopAt_) stopFlag_.store(1);
+            if (stopFlag.load() != 0) return;
+            // The whole process stopped: time runs on, nothing happens, and a sleep whose end
+            // passed meanwhile returns on the resume.
+            if (pause_ && now_ == pause_->first) {
+                now_ += pause_->second;
+                continue;
+            }
+            if (frameAt_(now_)) frameCounter_.fetch_add(1);
+            ++now_;
         }
     }
+    ULONG Milliseconds() override { return now_; }
     void SetPriority(ULONG priorityClass, LONG delta, TID thread) override {
         EXPECT_EQ(thread, kRender);
         const char* name = priorityClass == PRTYC_REGULAR    ? "regular"
@@ -47,11 +57,13 @@ class FakeThreads final : public ThreadOperations {
                                                              : "other";
         events.push_back({now_, std::string(name) + std::to_string(delta)});
     }
+    void WakeSleepers() override { events.push_back({now_, "wake"}); }
     void WaitThread(TID thread) override {
         events.push_back({now_, "wait" + std::to_string(thread)});
     }
 
     void StopAt(ULONG time) { stopAt_ = time; }
+    void PauseAt(ULONG time, ULONG length) { pause_ = {time, length}; }
     ULONG now() const { return now_; }
     std::vector<Event> events;
 
@@ -60,6 +72,7 @@ class FakeThreads final : public ThreadOperations {
     std::atomic<uint32_t>& frameCounter_;
     std::function<bool(ULONG)> frameAt_;
     std::optional<ULONG> stopAt_;
+    std::optional<std::pair<ULONG, ULONG>> pause_;
     ULONG now_ = 0;
 };
 
@@ -79,7 +92,7 @@ TEST(Watchdog, FastLoopIsNeverBoosted) {
     SimulatedRun run([](ULONG t) { return t % 16 == 5; }); // a frame every 16 ms
     run.Watch(-31, 1000);
     EXPECT_TRUE(run.threads.events.empty());
-    EXPECT_EQ(run.threads.now(), 1100u); // the cycle in which the stop came is finished
+    EXPECT_EQ(run.threads.now(), 1000u); // the stop ends the cycle it came in at once
 }
 
 TEST(Watchdog, StarvedLoopIsBoostedDroppedAndBoostedAgain) {
@@ -93,6 +106,18 @@ TEST(Watchdog, StarvedLoopIsBoostedDroppedAndBoostedAgain) {
         {300, "idle-31"},   // frames came back during 200..299: no new boost
     };
     EXPECT_EQ(run.threads.events, expected);
+}
+
+// SIGSTOP while the unlock dialog is up, SIGCONT after it: the cycle that spans the pause saw no
+// frame, but the render thread did not starve, so it is not boosted.
+TEST(Watchdog, APauseOfTheWholeProcessIsNoStarvation) {
+    for (const ULONG pause : {250u, 65000u}) {
+        SCOPED_TRACE(pause);
+        SimulatedRun run([](ULONG t) { return t % 16 == 5; });
+        run.threads.PauseAt(100, pause); // as the second cycle begins, before any frame in it
+        run.Watch(-31, 1000 + pause);
+        EXPECT_TRUE(run.threads.events.empty());
+    }
 }
 
 TEST(Watchdog, DropGoesBackToTheRunsIdleDelta) {
@@ -113,11 +138,11 @@ TEST(Watchdog, StopWhileBoostedEndsWatchdogBeforeTheRenderThreadIsLiftedAndJoine
     run.Watch(-31, 150);                           // the host stops during the boosted cycle
     StopThreads(run.stopFlag, kWatchdog, kRender, run.threads);
     const std::vector<Event> expected = {
-        {100, "regular31"}, {200, "idle-31"},
-        {200, "regular31"}, // the watchdog's last cycle ends; it then sees stopFlag
-        {200, "wait8"},     // the stop: watchdog first,
-        {200, "regular31"}, // then the render thread lifted,
-        {200, "wait7"},     // and joined
+        {100, "regular31"}, // the watchdog ends at the stop in its boosted cycle, at once
+        {150, "wake"},      // the stop: the watchdog woken (here it has ended already)
+        {150, "wait8"},     // and waited for first,
+        {150, "regular31"}, // then the render thread lifted,
+        {150, "wait7"},     // and joined
     };
     EXPECT_EQ(run.threads.events, expected);
     EXPECT_EQ(run.stopFlag.load(), 1u);

@@ -30,6 +30,9 @@ void RunDump(const HostOptions& options) {
     std::error_code missing;
     if (!profileFile.empty() && !std::filesystem::exists(path, missing))
         throw HostError(2, "profile dump: " + path + ": no such file");
+    if (platform::InspectProfileFile(path) == platform::ProfileFileState::Locked)
+        throw HostError(1, "profile dump: " + path +
+                               ": locked by another process; try again when it is free");
     std::vector<platform::ProfileEntry> entries;
     std::string error;
     if (!platform::ReadProfileEntries(path, entries, error))

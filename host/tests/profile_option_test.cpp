@@ -171,6 +171,12 @@ TEST(ProfileOption, ALockedProfileEndsWithStatusOneAfterAShortWait) {
         EXPECT_EQ(Take(profile), profileBefore);
         EXPECT_EQ(Take(sandbox.userProfile()), userBefore);
     }
+    // Dumping a locked file is the same failure at run time.
+    LockHolder holder(profile);
+    ASSERT_TRUE(holder.held());
+    const Outcome dump = sandbox.Run({"profile", "dump", profile});
+    EXPECT_EQ(dump.status, 1) << dump.err;
+    EXPECT_NE(dump.err.find("locked"), std::string::npos) << dump.err;
 }
 
 } // namespace
