@@ -61,8 +61,7 @@ def mate_screensaver(session):
     pid = session.ours_by_path(f"{HACK_FOLDER}/somnara-{MODULE}")[0]
     window = environment_of(pid).get("XSCREENSAVER_WINDOW", "")
     check(window.startswith("0x"), f"XSCREENSAVER_WINDOW {window!r}")
-    picture, _ = expect_drawing(session, "ours under mate-screensaver", pid)
-    session.shot(picture, "mate-screensaver-ambrel")
+    expect_drawing(session, "ours under mate-screensaver", pid)
 
     one_frame = session.grab()
     time.sleep(0.2)
@@ -80,7 +79,9 @@ def mate_screensaver(session):
     check(session.ours_by_path(f"{HACK_FOLDER}/somnara-{MODULE}") == [pid],
           "ours did not survive the stop")
     time.sleep(STOP_S)
-    span = session.grab().mean_difference(after)  # how far the stop's length of animation goes
+    later = session.grab()
+    session.shot(later, "mate-screensaver-ambrel")
+    span = later.mean_difference(after)  # how far the stop's length of animation goes
     resumed = after.mean_difference(before)
     print(f"after the stop: {resumed:.2f} from the last picture; {span:.2f} over {STOP_S} s "
           f"of running; {step:.2f} over 0.2 s")
