@@ -5,7 +5,8 @@
 # time it stood still.
 #
 # mate-screensaver runs only savers that live in the hack folder /usr/libexec/xscreensaver, so the
-# test mounts a folder holding ours there, in a mount namespace of the daemon's own (root only).
+# test mounts a folder holding ours there, in a mount namespace of the daemon's own (root only;
+# skipped elsewhere).
 import os
 import subprocess
 import sys
@@ -95,7 +96,8 @@ def mate_screensaver(session):
 
 
 if __name__ == "__main__":
-    if os.geteuid() != 0:
-        print("SKIP mate-screensaver: mounting ours into its hack folder needs root")
+    if os.geteuid() != 0 or subprocess.run(["unshare", "--mount", "true"]).returncode != 0:
+        print("SKIP mate-screensaver: mounting ours into its hack folder needs root (and a "
+              "machine that lets root mount)")
         sys.exit(SKIP)
     sys.exit(main(mate_screensaver, "mate-screensaver"))
