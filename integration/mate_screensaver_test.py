@@ -5,7 +5,8 @@
 # time it stood still.
 #
 # mate-screensaver runs only savers that live in the hack folder /usr/libexec/xscreensaver, so the
-# test mounts a folder holding ours there, in a mount namespace of the daemon's own (root only).
+# test mounts a folder holding ours there, in a mount namespace of the daemon's own (root only;
+# skipped elsewhere).
 import os
 import subprocess
 import sys
@@ -61,8 +62,7 @@ def mate_screensaver(session):
     pid = session.ours_by_path(f"{HACK_FOLDER}/somnara-{MODULE}")[0]
     window = environment_of(pid).get("XSCREENSAVER_WINDOW", "")
     check(window.startswith("0x"), f"XSCREENSAVER_WINDOW {window!r}")
-    picture, _ = expect_drawing(session, "ours under mate-screensaver", pid)
-    session.shot(picture, "mate-screensaver-ambrel")
+    expect_drawing(session, "ours under mate-screensaver", pid)
 
     one_frame = session.grab()
     time.sleep(0.2)
@@ -80,7 +80,9 @@ def mate_screensaver(session):
     check(session.ours_by_path(f"{HACK_FOLDER}/somnara-{MODULE}") == [pid],
           "ours did not survive the stop")
     time.sleep(STOP_S)
-    span = session.grab().mean_difference(after)  # how far the stop's length of animation goes
+    later = session.grab()
+    session.shot(later, "mate-screensaver-ambrel")
+    span = later.mean_difference(after)  # how far the stop's length of animation goes
     resumed = after.mean_difference(before)
     print(f"after the stop: {resumed:.2f} from the last picture; {span:.2f} over {STOP_S} s "
           f"of running; {step:.2f} over 0.2 s")
@@ -94,7 +96,8 @@ def mate_screensaver(session):
 
 
 if __name__ == "__main__":
-    if os.geteuid() != 0:
-        print("SKIP mate-screensaver: mounting ours into its hack folder needs root")
+    if os.geteuid() != 0 or subprocess.run(["unshare", "--mount", "true"]).returncode != 0:
+        print("SKIP mate-screensaver: mounting ours into its hack folder needs root (and a "
+              "machine that lets root mount)")
         sys.exit(SKIP)
     sys.exit(main(mate_screensaver, "mate-screensaver"))

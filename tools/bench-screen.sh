@@ -24,6 +24,9 @@ while getopts "b:r:s:w:" option; do
   esac
 done
 shift $((OPTIND - 1))
+for number in "$rounds" "$seconds" "$warmup"; do
+  [[ "$number" =~ ^[0-9]+$ && "$number" -gt 0 ]] || { echo "bench-screen: $number is no positive whole number" >&2; exit 2; }
+done
 modules=("$@")
 [ ${#modules[@]} -gt 0 ] || modules=(ambrel tarsel dastrel feltrix harnow jorvel kessith fluid lorimet blobs)
 hacks=/usr/libexec/xscreensaver
