@@ -21,13 +21,9 @@ run_suite() { # build-dir, ctest options..., --, extra cmake options...
 run_suite "$root/build" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export UBSAN_OPTIONS=print_stacktrace=1
 # The real-daemon tests (label integration) test other programs with ours: once is enough.
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" \
-  run_suite "$root/build-sanitize" --label-exclude integration -E 'OnScreen\.' \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp print_suppressions=0" \
+  run_suite "$root/build-sanitize" --label-exclude integration \
   -- -DCMAKE_BUILD_TYPE=Debug -DSOMNARA_SANITIZE=ON
-# The on-screen tests load Mesa's GL driver under Xvfb, which leaks from code it has unloaded by
-# the time of the leak check, where no suppression can name it: they run without the leak check.
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-  ctest --test-dir "$root/build-sanitize" -j"$jobs" --output-on-failure --timeout 300 -R 'OnScreen\.'
 # ThreadSanitizer maps its shadow memory at fixed addresses, which address-space randomisation may
 # already have taken: setarch -R turns it off for the tests. Faults are the subject of the crash
 # tests, so TSan leaves the fatal signals to them; the module's crash handler writes its report
