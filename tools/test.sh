@@ -13,7 +13,8 @@ run_suite() { # build-dir, ctest options..., --, extra cmake options...
   while [[ $# -gt 0 && "$1" != "--" ]]; do ctest_options+=("$1"); shift; done
   shift
   cmake -S "$root" -B "$dir" -G Ninja -DSOMNARA_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  # The build runs the programs too (they print their files for the daemons).
+  ${SOMNARA_TEST_WRAPPER:-} cmake --build "$dir" -j"$jobs"
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ${SOMNARA_TEST_WRAPPER:-} \
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 300 "${ctest_options[@]}"
 }
@@ -25,7 +26,7 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp pri
   run_suite "$root/build-sanitize" --label-exclude integration \
   -- -DCMAKE_BUILD_TYPE=Debug -DSOMNARA_SANITIZE=ON
 # ThreadSanitizer maps its shadow memory at fixed addresses, which address-space randomisation may
-# already have taken: setarch -R turns it off for the tests. Faults are the subject of the crash
+# already have taken: setarch -R turns it off for the build and the tests. Faults are the subject of the crash
 # tests, so TSan leaves the fatal signals to them; the module's crash handler writes its report
 # from the fault handler by design, which TSan would report as a signal-unsafe call. Left out:
 # the stack-size test, since TSan's per-thread state lives in static TLS, which glibc carves from

@@ -11,11 +11,13 @@
 // leaves them scalar, at twice the time.
 #pragma GCC optimize("vect-cost-model=dynamic")
 
-// Mixing rows takes half the time again with 32-byte vectors, where the processor has them.
+// Mixing rows takes half the time again with 32-byte vectors, where the processor has them. Each
+// loop is compiled twice and chosen once at run time; not through an ifunc, whose resolver runs
+// while the library is relocated, before a sanitizer's run time is ready.
 #if defined(__x86_64__)
-#define WHERE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define WHERE_WIDE_VECTORS
+#define SOMNARA_WIDE_TARGET __attribute__((target("avx2")))
+#include <cstdlib>
+#include <cstring>
 #endif
 
 namespace somnara::platform::video {
@@ -49,10 +51,11 @@ struct AcrossLine {
     std::vector<uint16_t> red, green, blue;
 };
 
-__attribute__((target_clones("avx2", "default"))) void
-InterpolateAcross(const BYTE* sourceLine, const BlitPalette& palette,
-                  const std::vector<Sample>& columns, int64_t dstX, int64_t x0, int64_t x1,
-                  AcrossLine& out) {
+__attribute__((always_inline)) inline void InterpolateAcrossBody(const BYTE* sourceLine,
+                                                                 const BlitPalette& palette,
+                                                                 const std::vector<Sample>& columns,
+                                                                 int64_t dstX, int64_t x0,
+                                                                 int64_t x1, AcrossLine& out) {
     for (int64_t x = x0; x < x1; ++x) {
         const Sample& s = columns[static_cast<size_t>(x - dstX)];
         const uint32_t a = palette.pixel[sourceLine[s.first]];
@@ -65,9 +68,10 @@ InterpolateAcross(const BYTE* sourceLine, const BlitPalette& palette,
 }
 
 // One destination row from the lines above and below it; below is the lower line's weight.
-__attribute__((target_clones("avx2", "default"))) void
-MixDown(const AcrossLine& upper, const AcrossLine& lower, uint32_t below, int64_t x0, int64_t x1,
-        uint32_t* __restrict out) {
+__attribute__((always_inline)) inline void MixDownBody(const AcrossLine& upper,
+                                                       const AcrossLine& lower, uint32_t below,
+                                                       int64_t x0, int64_t x1,
+                                                       uint32_t* __restrict out) {
     const uint32_t keep = kOne - below;
     const uint16_t* __restrict redUp = upper.red.data();
     const uint16_t* __restrict greenUp = upper.green.data();
@@ -81,6 +85,61 @@ MixDown(const AcrossLine& upper, const AcrossLine& lower, uint32_t below, int64_
         const uint32_t blue = (blueUp[x] * keep + blueDown[x] * below + 32768) >> 16;
         out[x] = red << 16 | green << 8 | blue;
     }
+}
+
+bool WideVectors() {
+#if defined(__x86_64__)
+    static const bool wide = [] {
+        const char* off = std::getenv("SOMNARA_BLIT_NO_AVX2");
+        return __builtin_cpu_supports("avx2") && !(off && std::strcmp(off, "1") == 0);
+    }();
+    return wide;
+#else
+    return false;
+#endif
+}
+
+void InterpolateAcrossNarrow(const BYTE* sourceLine, const BlitPalette& palette,
+                             const std::vector<Sample>& columns, int64_t dstX, int64_t x0,
+                             int64_t x1, AcrossLine& out) {
+    InterpolateAcrossBody(sourceLine, palette, columns, dstX, x0, x1, out);
+}
+
+void MixDownNarrow(const AcrossLine& upper, const AcrossLine& lower, uint32_t below, int64_t x0,
+                   int64_t x1, uint32_t* __restrict out) {
+    MixDownBody(upper, lower, below, x0, x1, out);
+}
+
+#if defined(__x86_64__)
+SOMNARA_WIDE_TARGET void InterpolateAcrossWide(const BYTE* sourceLine, const BlitPalette& palette,
+                                               const std::vector<Sample>& columns, int64_t dstX,
+                                               int64_t x0, int64_t x1, AcrossLine& out) {
+    InterpolateAcrossBody(sourceLine, palette, columns, dstX, x0, x1, out);
+}
+
+SOMNARA_WIDE_TARGET void MixDownWide(const AcrossLine& upper, const AcrossLine& lower,
+                                     uint32_t below, int64_t x0, int64_t x1,
+                                     uint32_t* __restrict out) {
+    MixDownBody(upper, lower, below, x0, x1, out);
+}
+#endif
+
+void InterpolateAcross(const BYTE* sourceLine, const BlitPalette& palette,
+                       const std::vector<Sample>& columns, int64_t dstX, int64_t x0, int64_t x1,
+                       AcrossLine& out) {
+#if defined(__x86_64__)
+    if (WideVectors())
+        return InterpolateAcrossWide(sourceLine, palette, columns, dstX, x0, x1, out);
+#endif
+    InterpolateAcrossNarrow(sourceLine, palette, columns, dstX, x0, x1, out);
+}
+
+void MixDown(const AcrossLine& upper, const AcrossLine& lower, uint32_t below, int64_t x0,
+             int64_t x1, uint32_t* __restrict out) {
+#if defined(__x86_64__)
+    if (WideVectors()) return MixDownWide(upper, lower, below, x0, x1, out);
+#endif
+    MixDownNarrow(upper, lower, below, x0, x1, out);
 }
 
 } // namespace
