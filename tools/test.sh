@@ -26,12 +26,11 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp pri
   run_suite "$root/build-sanitize" --label-exclude integration \
   -- -DCMAKE_BUILD_TYPE=Debug -DSOMNARA_SANITIZE=ON
 # ThreadSanitizer maps its shadow memory at fixed addresses, which address-space randomisation may
-# already have taken: setarch -R turns it off for the build and the tests. Faults are the subject of the crash
-# tests, so TSan leaves the fatal signals to them; the module's crash handler writes its report
-# from the fault handler by design, which TSan would report as a signal-unsafe call. Left out:
+# already have taken: setarch -R turns it off for the build and the tests. Faults are the subject
+# of the crash tests, so TSan leaves the fatal signals to them. Left out:
 # the stack-size test, since TSan's per-thread state lives in static TLS, which glibc carves from
 # the thread's own stack.
-TSAN_OPTIONS="suppressions=$root/tools/tsan.supp report_signal_unsafe=0 handle_segv=0 handle_sigbus=0 handle_sigfpe=0 second_deadlock_stack=1" \
+TSAN_OPTIONS="suppressions=$root/tools/tsan.supp handle_segv=0 handle_sigbus=0 handle_sigfpe=0 second_deadlock_stack=1" \
   SOMNARA_TEST_WRAPPER="setarch -R" \
   run_suite "$root/build-tsan" --label-exclude integration \
   -E '^Threads\.HaveAStackOfAtLeastASaneSize$' \
