@@ -53,7 +53,7 @@ HackOptionTable::HackOptionTable(HackOptions& options) : options_(options) {
     const auto windowOption = [this](DrawTarget target) {
         return [this, target](const std::string&) { lastWindowOption_ = target; };
     };
-    specs_ = {
+    table_ = {
         {"root", "", "draw into $XSCREENSAVER_WINDOW, else the root window of $DISPLAY",
          windowOption(DrawTarget::Root)},
         {"window-id", "ID", "draw into the X window ID (hex 0x... or decimal)",

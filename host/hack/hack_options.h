@@ -36,7 +36,7 @@ class HackOptionTable {
     explicit HackOptionTable(HackOptions& options);
     HackOptionTable(const HackOptionTable&) = delete; // the handlers hold this table
     HackOptionTable& operator=(const HackOptionTable&) = delete;
-    OptionTable specs() const { return specs_; }
+    OptionTable table() const { return table_; }
     // Options for tests alone, parsed but not listed by -help.
     OptionTable testSpecs() const { return testSpecs_; }
     // After parsing: the window options resolved (-window-id beats -root, else the last one).
@@ -46,7 +46,7 @@ class HackOptionTable {
     HackOptions& options_;
     std::optional<DrawTarget> lastWindowOption_;
     bool windowIdGiven_ = false;
-    std::vector<OptionSpec> specs_;
+    std::vector<OptionSpec> table_;
     std::vector<OptionSpec> testSpecs_;
 };
 

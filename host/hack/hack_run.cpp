@@ -194,7 +194,7 @@ int RunHack(const std::string& programPath, const std::vector<std::string>& argu
         ReadModuleFacts(ModuleBeforeParsing(options.module, arguments));
     SettingsOptionTable settings(facts ? facts->table : nullptr);
     // The module's settings table, where there is one, goes after the program's own.
-    const std::vector<OptionTable> tables{own.specs(), settings.specs()};
+    const std::vector<OptionTable> tables{own.table(), settings.table()};
     std::vector<OptionTable> parsed = tables;
     parsed.push_back(own.testSpecs());
     ParseOptions(arguments, parsed);

@@ -7,8 +7,8 @@ namespace {
 
 const OptionSpec* FindOption(std::string_view name, const std::vector<OptionTable>& tables) {
     for (OptionTable table : tables)
-        for (const OptionSpec& spec : table)
-            if (spec.name == name) return &spec;
+        for (const OptionSpec& option : table)
+            if (option.name == name) return &option;
     return nullptr;
 }
 
@@ -42,23 +42,23 @@ void ParseOptions(const std::vector<std::string>& arguments,
             throw UsageError("unexpected argument " + Quoted(argument) + " (options start with -)");
         const size_t equals = word.find('=');
         const std::string_view name = word.substr(0, equals);
-        const OptionSpec* spec = name.empty() ? nullptr : FindOption(name, tables);
-        if (spec == nullptr) throw UsageError("unknown option " + Quoted(argument));
+        const OptionSpec* option = name.empty() ? nullptr : FindOption(name, tables);
+        if (option == nullptr) throw UsageError("unknown option " + Quoted(argument));
         std::string value;
-        if (spec->valueName.empty()) {
+        if (option->valueName.empty()) {
             if (equals != std::string_view::npos)
-                throw UsageError("-" + spec->name + " takes no value");
+                throw UsageError("-" + option->name + " takes no value");
         } else if (equals != std::string_view::npos) {
             value = word.substr(equals + 1);
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            throw UsageError("-" + spec->name + " needs a value (" + spec->valueName + ")");
+            throw UsageError("-" + option->name + " needs a value (" + option->valueName + ")");
         }
         try {
-            spec->handle(value);
+            option->handle(value);
         } catch (const BadValue& refused) {
-            throw UsageError("-" + spec->name + " " + Quoted(value) + ": " + refused.what());
+            throw UsageError("-" + option->name + " " + Quoted(value) + ": " + refused.what());
         }
     }
 }
@@ -67,11 +67,11 @@ std::string DescribeOptions(const std::vector<OptionTable>& tables) {
     constexpr size_t kColumn = 22;
     std::string text;
     for (OptionTable table : tables)
-        for (const OptionSpec& spec : table) {
-            std::string usage = "  -" + spec.name;
-            if (!spec.valueName.empty()) usage += " " + spec.valueName;
+        for (const OptionSpec& option : table) {
+            std::string usage = "  -" + option.name;
+            if (!option.valueName.empty()) usage += " " + option.valueName;
             usage.append(usage.size() < kColumn ? kColumn - usage.size() : 1, ' ');
-            text += usage + spec.help + "\n";
+            text += usage + option.help + "\n";
         }
     return text;
 }

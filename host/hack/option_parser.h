@@ -1,8 +1,8 @@
 // A small table-driven parser for the screen-saver programs' command lines, as the daemons write
 // them: every option takes one dash or two (`-root`, `--root`), a value follows as `-name value`
 // or `-name=value`, and names are matched whole (no abbreviations). Tables are lists of option
-// specs; a front end hands over several (its own, then the module's settings), and the parser
-// treats them as one.
+// descriptions; a front end hands over several (its own, then the module's settings), and
+// the parser treats them as one.
 #pragma once
 
 #include <functional>

@@ -22,7 +22,7 @@ std::string Allowed(const SomSetting& setting) {
 } // namespace
 
 SettingsOptionTable::SettingsOptionTable(const SomSettingsTable* table) {
-    specs_ = {
+    table_ = {
         {"print-xml", "", "print the XScreenSaver configuration file and end",
          [this](const std::string&) { printXml = true; }},
         {"print-desktop", "", "print the desktop entry for xfce4-screensaver and end",
@@ -34,11 +34,11 @@ SettingsOptionTable::SettingsOptionTable(const SomSettingsTable* table) {
         const SomSetting* setting = &table->settings[i];
         const std::string label = DisplayLabel(setting->label);
         if (setting->kind == SOM_SETTING_BOOLEAN) {
-            specs_.push_back(
+            table_.push_back(
                 {setting->name, "", label + ": on", [this, setting](const std::string&) {
                      overrides_.push_back({setting, 1});
                  }});
-            specs_.push_back({std::string("no-") + setting->name, "", label + ": off",
+            table_.push_back({std::string("no-") + setting->name, "", label + ": off",
                               [this, setting](const std::string&) {
                                   overrides_.push_back({setting, 0});
                               }});
@@ -47,7 +47,7 @@ SettingsOptionTable::SettingsOptionTable(const SomSettingsTable* table) {
         const char* valueName = setting->kind == SOM_SETTING_COLOR    ? "RRGGBB"
                                 : setting->kind == SOM_SETTING_SELECT ? "CHOICE"
                                                                       : "N";
-        specs_.push_back({setting->name, valueName, label + " (" + Allowed(*setting) + ")",
+        table_.push_back({setting->name, valueName, label + " (" + Allowed(*setting) + ")",
                           [this, setting](const std::string& value) {
                               try {
                                   overrides_.push_back(ParseSettingValue(*setting, value));
@@ -81,13 +81,13 @@ std::string Roff(const std::string& text) {
 std::string SettingsOptionTable::ManPageSection(const std::string& program,
                                                 const std::string& label) const {
     std::string page = ".SS \"" + Roff(program + " (" + label + ")") + "\"\n";
-    for (const OptionSpec& spec : specs_) {
-        if (spec.name.starts_with("print-")) continue; // the same for every program
+    for (const OptionSpec& option : table_) {
+        if (option.name.starts_with("print-")) continue; // the same for every program
         page += ".TP\n";
-        page += spec.valueName.empty()
-                    ? ".B \\-" + Roff(spec.name) + "\n"
-                    : ".BI \\-" + Roff(spec.name) + " \" " + Roff(spec.valueName) + "\"\n";
-        page += Roff(spec.help) + "\n";
+        page += option.valueName.empty()
+                    ? ".B \\-" + Roff(option.name) + "\n"
+                    : ".BI \\-" + Roff(option.name) + " \" " + Roff(option.valueName) + "\"\n";
+        page += Roff(option.help) + "\n";
     }
     return page;
 }

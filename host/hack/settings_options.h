@@ -20,7 +20,7 @@ class SettingsOptionTable {
     explicit SettingsOptionTable(const SomSettingsTable* table); // null: no settings options
     SettingsOptionTable(const SettingsOptionTable&) = delete;    // the handlers hold this table
     SettingsOptionTable& operator=(const SettingsOptionTable&) = delete;
-    OptionTable specs() const { return specs_; }
+    OptionTable table() const { return table_; }
     const std::vector<SettingValue>& overrides() const { return overrides_; }
     // The settings options as a section of somnara-hack(6), in the words -help uses.
     std::string ManPageSection(const std::string& program, const std::string& label) const;
@@ -28,7 +28,7 @@ class SettingsOptionTable {
 
   private:
     std::vector<SettingValue> overrides_; // in command-line order: the last one wins
-    std::vector<OptionSpec> specs_;
+    std::vector<OptionSpec> table_;
 };
 
 // The module named by the program's name, or by a -module option before parsing proper.
