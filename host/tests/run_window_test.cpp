@@ -67,6 +67,9 @@ class Desktop {
         name_ = ":" + std::string(number, std::strcspn(number, "\n"));
         display_ = XOpenDisplay(name_.c_str());
         if (!display_) return;
+        // The panel is there before the window manager starts, which reads its strut as it takes
+        // the windows already on the screen.
+        AddTopStrut();
         manager_.pid = fork();
         if (manager_.pid == 0) {
             setenv("DISPLAY", name_.c_str(), 1);
