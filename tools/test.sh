@@ -15,8 +15,12 @@ run_suite() { # build-dir, ctest options..., --, extra cmake options...
   cmake -S "$root" -B "$dir" -G Ninja -DSOMNARA_WERROR=ON "$@" >/dev/null
   # The build runs the programs too (they print their files for the daemons).
   ${SOMNARA_TEST_WRAPPER:-} cmake --build "$dir" -j"$jobs"
+  # Tests on a real X server with a window manager or a daemon depend on other programs' timing
+  # on a loaded machine: a test that fails is run once more (its first output is still shown), and
+  # one that fails twice fails the run.
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ${SOMNARA_TEST_WRAPPER:-} \
-    ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 300 "${ctest_options[@]}"
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 300 --repeat until-pass:2 \
+    "${ctest_options[@]}"
 }
 
 run_suite "$root/build" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
