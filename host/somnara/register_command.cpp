@@ -114,7 +114,7 @@ void RegisterWithXScreenSaver(const std::vector<Saver>& savers) {
     const fs::path backup = Home() / ".xscreensaver.somnara-backup";
     if (CreateFileOnce(backup, text, 0600)) std::printf("backed up to %s\n", backup.c_str());
     ReplaceFile(file, *changed);
-    std::printf("added %zu programs to ~/.xscreensaver\n", savers.size());
+    std::printf("added to the programs of ~/.xscreensaver the ones it did not list yet\n");
 }
 
 void Register(const HostOptions& options) {
