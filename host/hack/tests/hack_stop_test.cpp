@@ -1,22 +1,29 @@
-// Stops from outside, black-box and headless: SIGTERM, SIGINT and SIGHUP end `somnara run`,
-// `setup` and `record` as a key or Cancel would (what such a stop prints is printed) and the
-// process dies of the signal within the bound; a screen-saver program survives a long SIGSTOP.
+// Stops from outside, black-box, headless and on an X server of the test's own: SIGTERM, SIGINT
+// and SIGHUP end `somnara run`, `setup` and `record` as a key or Cancel would (what such a stop
+// prints is printed) and the process dies of the signal within the bound; a screen-saver program
+// survives a long SIGSTOP.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "hack_process.h"
+#include "x_display.h"
 
 namespace somnara::hack_test {
 namespace {
 
 using std::chrono::milliseconds;
 constexpr milliseconds kSomnaraStopBound{300};
-constexpr milliseconds kStartup{700}; // long enough for a run to be under way
+constexpr milliseconds kStartup{700};          // long enough for a run to be under way
+constexpr milliseconds kOnScreenStartup{1500}; // the same with a display to open
 
 struct SomnaraStopCase {
     const char* name;
     std::vector<std::string> arguments;
     int signalNumber;
-    const char* printed; // the start of the last line standard output holds
+    const char* printed;   // the start of the last line standard output holds
+    bool onScreen = false; // on an Xvfb, in real SDL windows, where SDL once swallowed signals
 };
 
 void PrintTo(const SomnaraStopCase& c, std::ostream* out) {
@@ -32,6 +39,8 @@ const SomnaraStopCase kSomnaraStops[] = {
      {"record", "fluid", "--frames", "1000000", "--out", "frames"},
      SIGINT,
      "fluid: "},
+    {"RunOnScreenSigint", {"run", "fluid"}, SIGINT, "fluid: ", true},
+    {"SetupOnScreenSigterm", {"setup", "blobs"}, SIGTERM, "0", true},
 };
 
 class HackSomnaraStop : public ::testing::TestWithParam<SomnaraStopCase> {};
@@ -39,8 +48,17 @@ class HackSomnaraStop : public ::testing::TestWithParam<SomnaraStopCase> {};
 TEST_P(HackSomnaraStop, PrintsWhatAStopPrintsAndDiesOfTheSignal) {
     const SomnaraStopCase& c = GetParam();
     Sandbox sandbox;
-    const pid_t child = sandbox.Start(Program("somnara"), c.arguments);
-    std::this_thread::sleep_for(kStartup);
+    std::optional<XvfbServer> server;
+    std::map<std::string, std::string> environment;
+    if (c.onScreen) {
+        server.emplace();
+        ASSERT_TRUE(server->running()) << "Xvfb did not start";
+        environment["DISPLAY"] = server->name();
+        environment["SDL_VIDEODRIVER"] = "x11";
+        environment["SOMNARA_HEADLESS"] = ""; // unset: the real display
+    }
+    const pid_t child = sandbox.Start(Program("somnara"), c.arguments, environment);
+    std::this_thread::sleep_for(c.onScreen ? kOnScreenStartup : kStartup);
     const auto sent = Clock::now();
     kill(child, c.signalNumber);
     const Ended ended = sandbox.Finish(child, milliseconds(10000));

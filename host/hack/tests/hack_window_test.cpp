@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "hack_process.h"
-#include "xvfb_server.h"
+#include "x_display.h"
 
 #include <X11/keysym.h>
 

@@ -1,5 +1,6 @@
-// An Xvfb of the test's own, started with -displayfd (so that tests running in parallel never
-// share a display), and the X calls the window tests make on it.
+// An Xvfb of the test's own (platform/tests/xvfb_server.h: -displayfd, so that tests running in
+// parallel never share a display), the test's own connection to it, and the X calls the window
+// tests make on it.
 #pragma once
 
 #include <signal.h>
@@ -13,48 +14,28 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/tests/xvfb_server.h"
+
 namespace somnara::hack_test {
 
 class XvfbServer {
   public:
     XvfbServer() {
-        if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) return;
-        int numbers[2];
-        if (pipe(numbers) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(numbers[0]);
-            const std::string fd = std::to_string(numbers[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(numbers[1]);
-        std::string number;
-        char c;
-        while (read(numbers[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(numbers[0]);
-        if (number.empty()) return;
-        name_ = ":" + number;
-        display_ = XOpenDisplay(name_.c_str());
+        if (server_.running()) display_ = XOpenDisplay(server_.display().c_str());
     }
     ~XvfbServer() { Kill(); }
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool running() const { return display_ != nullptr; }
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return server_.display(); }
     Display* display() const { return display_; }
 
     // Ends the server, after the test's own connection (which would not survive it).
     void Kill() {
         if (display_) XCloseDisplay(display_);
         display_ = nullptr;
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        server_.Kill(SIGKILL);
     }
 
     // A mapped top-level window, as a daemon makes one for its hack; the test selects nothing.
@@ -111,8 +92,7 @@ class XvfbServer {
     }
 
   private:
-    pid_t pid_ = -1;
-    std::string name_;
+    somnara_test::XvfbServer server_{"640x480x24"};
     Display* display_ = nullptr;
 };
 
