@@ -14,6 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "../../platform/tests/xvfb_server.h"
 #include "saving_harness.h"
 
 namespace somnara::testing {
@@ -47,24 +48,8 @@ template <class Pred> bool WaitFor(Pred pred, int milliseconds = 10000) {
 class Desktop {
   public:
     Desktop() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server_.pid = fork();
-        if (server_.pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen =
-                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[32] = {};
-        const ssize_t n = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        if (n <= 0) return;
-        name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        if (!server_.running()) return;
+        name_ = server_.display();
         display_ = XOpenDisplay(name_.c_str());
         if (!display_) return;
         // The panel is there before the window manager starts, which reads its strut as it takes
@@ -151,7 +136,9 @@ class Desktop {
 
   private:
     TempFolder home_;
-    Child server_, manager_;
+    somnara_test::XvfbServer server_{std::to_string(kScreenWidth) + "x" +
+                                     std::to_string(kScreenHeight) + "x24"};
+    Child manager_;
     std::string name_;
     Display* display_ = nullptr;
     Window dock_ = 0;
