@@ -145,10 +145,11 @@ class ForeignWindow : public testing::Test {
         if (x_ && serverAlive_) XCloseDisplay(x_);
     }
 
-    void UseWindow(unsigned long id) {
+    void UseWindow(unsigned long id, int maxFps = 0) {
         somnara::platform::DisplayOptions options;
         options.foreignWindow = true;
         options.foreignWindowId = id;
+        options.maxFps = maxFps;
         ASSERT_TRUE(somnara::platform::ConfigureDisplay(options));
     }
 
@@ -248,6 +249,21 @@ TEST_F(ForeignWindow, FramesChangedInPlacesLeaveTheWindowAsTheDesktop) {
         }
         EXPECT_TRUE(same) << "frame " << frame;
     }
+}
+
+// A cap below the refresh holds a render loop that never sleeps to it (the programs' -max-fps).
+TEST_F(ForeignWindow, ARateCapPacesTheBlits) {
+    UseWindow(window_, 10);
+    FullScreenPicture picture;
+    ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    int frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        picture.Frame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 10);
+    EXPECT_LE(frames, 26); // 20 at the cap, with margin
 }
 
 TEST_F(ForeignWindow, NoIdMeansTheRootWindow) {

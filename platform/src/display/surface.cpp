@@ -4,6 +4,7 @@
 // turn at the configured rate unless the display runs unpaced.
 #include "display/surface.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -26,9 +27,13 @@ thread_local LONG heldOffsetX = 0, heldRowOffset = 0; // the locked window withi
 thread_local FramePacer framePacer;
 
 // How long a blitter waits for the display to show its previous frame before it gives the frame
-// up. A window that is not shown keeps its blitter here, so this also bounds how late the render
-// loop sees a stop request.
-constexpr auto kLongestFrameWait = std::chrono::milliseconds(50);
+// up: two frames at the rate shown, so that a lowered rate holds the render loop to it, but never
+// longer than a quarter second, since a window that is not shown keeps its blitter here and this
+// also bounds how late the render loop sees a stop request.
+std::chrono::milliseconds LongestFrameWait() {
+    const auto twoFrames = std::chrono::milliseconds(2000 / std::max(1, FrameRateCap()));
+    return std::clamp(twoFrames, std::chrono::milliseconds(50), std::chrono::milliseconds(250));
+}
 
 struct Found {
     HWND window = 0, topLevel = 0;
@@ -72,7 +77,7 @@ SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height)
         return {};
     }
     std::unique_lock lk(s->m);
-    if (!offscreen && !s->cv.wait_for(lk, kLongestFrameWait, [&] { return !s->framePending; }))
+    if (!offscreen && !s->cv.wait_for(lk, LongestFrameWait(), [&] { return !s->framePending; }))
         return {};
     if (f.offsetX < 0 || f.rowOffset < 0 || f.offsetX + LONG(width) > s->width ||
         f.rowOffset + LONG(height) > s->height)
