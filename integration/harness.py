@@ -157,7 +157,7 @@ class Session:
             self.user = pwd.getpwnam(TEST_USER) if self.as_root else pwd.getpwuid(os.geteuid())
         except KeyError:
             raise TestFailure(f"no user {TEST_USER} to run the daemons as: create it with "
-                              f"useradd --system --create-home {TEST_USER} (as .ci/run does)")
+                              f"useradd --system --create-home {TEST_USER} (as tools/test.sh does)")
         self.root = tempfile.mkdtemp(prefix=f"somnara-{name}.")
         os.chmod(self.root, 0o755)  # mkdtemp makes it private; the test user must reach the tree
         self.tree = os.path.join(self.root, "tree")

@@ -6,6 +6,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/tools/install-packages.sh"
+# The daemons refuse root: run as root, the daemon tests run them (and ours) as this user.
+if [ "$(id -u)" -eq 0 ] && ! id -u somnara-test >/dev/null 2>&1; then
+  useradd --system --create-home somnara-test
+fi
 
 run_suite() { # build-dir, ctest options..., --, extra cmake options...
   local dir="$1"; shift
