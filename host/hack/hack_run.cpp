@@ -70,14 +70,6 @@ unsigned long WindowFromEnvironment() {
     return *id;
 }
 
-bool OffscreenAsked() {
-    const char* headless = std::getenv("SOMNARA_HEADLESS");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const std::string videoDriver = driver ? driver : "";
-    return (headless && std::string(headless) == "1") || videoDriver == "offscreen" ||
-           videoDriver == "dummy";
-}
-
 // A lost desktop ends the run with status 1 within a second: the line at once, the run's stop
 // as after a signal, and an exit at the deadline whatever the cleanup's state.
 constexpr std::chrono::milliseconds kLostDeadline{700};
@@ -109,7 +101,7 @@ std::unique_ptr<OwnWindow> ChooseDesktop(const std::string& program, const HackO
     } else if (options.target == DrawTarget::Root) {
         display.foreignWindow = true;
         display.foreignWindowId = WindowFromEnvironment();
-    } else if (!OffscreenAsked()) {
+    } else if (!platform::EnvironmentAsksHeadless()) {
         own = std::make_unique<OwnWindow>(program);
         display.foreignWindow = true;
         display.foreignWindowId = own->id();

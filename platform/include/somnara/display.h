@@ -42,6 +42,10 @@ SOMNARA_DISPLAY_API std::string DisplayProblem();
 // the display starts; without one the line goes to standard error.
 SOMNARA_DISPLAY_API void SetDesktopLostHandler(void (*handler)(const char* why));
 
+// True when the environment asks for the off-screen desktop: SOMNARA_HEADLESS=1, or
+// SDL_VIDEODRIVER "offscreen" or "dummy".
+SOMNARA_DISPLAY_API bool EnvironmentAsksHeadless();
+
 // True when the desktop in use is the off-screen one (starts the display if needed).
 SOMNARA_DISPLAY_API bool DisplayIsOffscreen();
 

@@ -63,9 +63,7 @@ std::string Env(const char* name) {
 }
 
 bool HeadlessAsked(const DisplayOptions& o) {
-    std::string driver = Env("SDL_VIDEODRIVER");
-    return o.headless || Env("SOMNARA_HEADLESS") == "1" || driver == "offscreen" ||
-           driver == "dummy";
+    return o.headless || EnvironmentAsksHeadless();
 }
 
 bool NoDisplayNamed() {
@@ -378,6 +376,11 @@ bool ConfigureDisplay(const DisplayOptions& options) {
     s.options = options;
     display::SetFrameRateLimits(options.maxFps, options.unpaced);
     return true;
+}
+
+bool EnvironmentAsksHeadless() {
+    const std::string driver = display::Env("SDL_VIDEODRIVER");
+    return display::Env("SOMNARA_HEADLESS") == "1" || driver == "offscreen" || driver == "dummy";
 }
 
 bool DisplayIsOffscreen() {
