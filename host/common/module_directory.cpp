@@ -1,8 +1,11 @@
-// The default module folder.
+// The default module folder and the module files in a folder.
 #include "module_directory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+#include "host_options.h"
 
 namespace somnara::host {
 
@@ -18,6 +21,20 @@ std::string DefaultModulesDirectory() {
     if (program.parent_path().filename() == "xscreensaver" && fs::is_directory(beside, error))
         return beside.string();
     return (tree / "lib" / "somnara" / "modules").string();
+}
+
+std::vector<std::string> ModuleFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error)
+        throw HostError(2, folder + ": cannot read the module folder (" + error.message() + ")");
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : entries)
+        if (entry.path().extension() == ".so" && entry.is_regular_file(error))
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 } // namespace somnara::host

@@ -1,7 +1,8 @@
-// Where the host finds its modules by default.
+// Where the host finds its modules: the default folder, and the module files in a folder.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace somnara::host {
 
@@ -9,5 +10,9 @@ namespace somnara::host {
 // finds build/modules, an installed bin/somnara finds lib/somnara/modules, and so does an installed
 // libexec/xscreensaver/somnara-<module>.
 std::string DefaultModulesDirectory();
+
+// Every module file (*.so) in folder, sorted by path. Throws HostError(2, ...) when the folder
+// cannot be read.
+std::vector<std::string> ModuleFiles(const std::string& folder);
 
 } // namespace somnara::host

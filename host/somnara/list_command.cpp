@@ -6,6 +6,7 @@
 
 #include "command_registry.h"
 #include "host_session.h"
+#include "module_directory.h"
 #include "module_loader.h"
 #include "printable.h"
 
@@ -18,21 +19,6 @@ struct ListedModule {
     std::string title;
     uint32_t enabled;
 };
-
-std::vector<std::string> ModuleFiles(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error)
-        throw HostError(2, folder + ": cannot read the module folder (" + error.message() + ")");
-    std::vector<std::string> files;
-    for (const fs::directory_entry& entry : entries) {
-        if (entry.path().extension() == ".so" && entry.is_regular_file(error))
-            files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 void RunList(const HostOptions& options) {
     const HostSession& session = StartSession();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "module_directory.h"
 #include "somnara/display.h"
 #include "somnara/video.h"
 
@@ -14,18 +15,12 @@ namespace {
 
 constexpr unsigned kTitleMilliseconds = 2000; // how long the title stays over the picture
 
-std::vector<std::string> ModuleFiles(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error)
-        throw HostError(2, folder + ": cannot read the module folder (" + error.message() + ")");
-    std::vector<std::string> files;
-    for (const fs::directory_entry& entry : entries)
-        if (entry.path().extension() == ".so" && entry.path().stem() != kStubModule &&
-            entry.is_regular_file(error))
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
+// The modules a rotation shows: every one but the stub.
+std::vector<std::string> ShownModuleFiles(const std::string& folder) {
+    std::vector<std::string> files = ModuleFiles(folder);
+    std::erase_if(files, [](const std::string& file) {
+        return std::filesystem::path(file).stem() == kStubModule;
+    });
     if (files.empty()) throw HostError(2, folder + ": there are no modules in the module folder");
     return files;
 }
@@ -35,7 +30,7 @@ std::vector<std::string> ModuleFiles(const std::string& folder) {
 std::vector<std::unique_ptr<Module>> ModulesByTitle(const HostOptions& options, HAB anchorBlock,
                                                     const OwnerWindow& owner) {
     std::vector<std::unique_ptr<Module>> modules;
-    for (const std::string& file : ModuleFiles(options.modulesDir))
+    for (const std::string& file : ShownModuleFiles(options.modulesDir))
         modules.push_back(std::make_unique<Module>(file, options, anchorBlock, owner.handle()));
     std::stable_sort(modules.begin(), modules.end(),
                      [](const auto& a, const auto& b) { return a->Title() < b->Title(); });
