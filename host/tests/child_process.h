@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "exec_program.h"
+
 namespace somnara_test {
 
 // A temporary folder, removed with everything in it.
@@ -63,12 +65,7 @@ class Child {
         dup2(open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         for (const auto& [name, value] : environment)
             value.empty() ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        somnara_test::ExecProgram(program, arguments);
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "exec_program.h"
 #include "somnara_process.h"
 
 namespace {
@@ -47,12 +48,7 @@ Outcome RunAsNobody(const HostSandbox& sandbox, const std::vector<std::string>& 
             _exit(126);
         setenv("SOMNARA_USER_PROFILE", sandbox.userProfile().c_str(), 1);
         const std::string program = SOMNARA_BINARY_DIR "/bin/somnara";
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        somnara_test::ExecProgram(program, arguments);
     }
     return sandbox.Finish(child);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../../framework/tests/gradient_module/gradient_record.h"
+#include "exec_program.h"
 #include "os2/prf.h"
 
 namespace somnara::testing {
@@ -73,12 +74,7 @@ inline Spawned SpawnSomnara(const std::vector<std::string>& arguments, const fs:
         close(errPipe[0]);
         if (chdir(folder.c_str()) != 0) _exit(127);
         setenv("SOMNARA_USER_PROFILE", (folder / "user-profile.db").c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(kSomnara.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(kSomnara.c_str(), argv.data());
-        _exit(127);
+        somnara_test::ExecProgram(kSomnara, arguments);
     }
     close(outPipe[1]);
     close(errPipe[1]);

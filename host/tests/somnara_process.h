@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "exec_program.h"
 #include "somnara/profile.h"
 
 namespace somnara_test {
@@ -78,12 +79,7 @@ class HostSandbox {
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         const std::string program = SOMNARA_BINARY_DIR "/bin/somnara";
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        somnara_test::ExecProgram(program, arguments);
     }
     Outcome Finish(pid_t child, int slot = 0) const {
         Outcome outcome;

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "../../tests/exec_program.h"
+
 namespace somnara::hack_test {
 
 namespace fs = std::filesystem;
@@ -87,12 +89,7 @@ class Sandbox {
             else
                 setenv(name.c_str(), value.c_str(), 1);
         chdir(folder_.c_str());
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        somnara_test::ExecProgram(program, arguments);
     }
 
     // Waits up to the given time; a child still running then is killed (and reported so).
