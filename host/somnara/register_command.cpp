@@ -192,9 +192,11 @@ std::string Names(const std::vector<std::string>& programs) {
     return names;
 }
 
-void RegisterWithXScreenSaver(const std::vector<Saver>& savers,
-                              const std::optional<std::string>& text, RegistrationRecord& record,
-                              const std::string& recordPath) {
+// Each program with its entry, made before anything is written, as a program's path may be refused.
+using DaemonEntries = std::vector<std::pair<std::string, std::string>>;
+
+void RegisterWithXScreenSaver(const DaemonEntries& programs, const std::optional<std::string>& text,
+                              RegistrationRecord& record, const std::string& recordPath) {
     if (!text) {
         std::printf("~/.xscreensaver does not exist yet: %s\n", kMissingFileAdvice);
         return;
@@ -212,15 +214,15 @@ void RegisterWithXScreenSaver(const std::vector<Saver>& savers,
     }
     std::vector<std::string> added, usersOwn;
     std::vector<std::string> entries;
-    for (const Saver& saver : savers) {
+    for (const auto& [program, entry] : programs) {
         const bool listed =
             std::any_of(list.entries().begin(), list.entries().end(),
-                        [&](const auto& e) { return e.program == saver.program(); });
+                        [&](const ProgramEntry& e) { return e.program == program; });
         if (!listed) {
-            added.push_back(saver.program());
-            entries.push_back(DaemonEntry(saver));
-        } else if (!record.entries.count(saver.program())) {
-            usersOwn.push_back(saver.program());
+            added.push_back(program);
+            entries.push_back(entry);
+        } else if (!record.entries.count(program)) {
+            usersOwn.push_back(program);
         }
     }
     if (!usersOwn.empty())
@@ -251,6 +253,9 @@ void ClearLeftovers(const std::vector<SaverFile>& files, const std::string& reco
 void Register(const HostOptions& options) {
     const std::vector<Saver> savers = Savers(options);
     const std::vector<SaverFile> files = SaverFiles(savers);
+    DaemonEntries entries;
+    for (const Saver& saver : savers)
+        entries.push_back({saver.program(), DaemonEntry(saver)});
     const FolderLock lock(Home());
     const std::optional<std::string> preferences = ReadPreferences();
     const std::string recordPath = RegistrationRecordPath();
@@ -261,7 +266,7 @@ void Register(const HostOptions& options) {
         MakeFolder(folder);
     ClearLeftovers(files, recordPath);
     WriteSaverFiles(files, record, recordPath);
-    RegisterWithXScreenSaver(savers, preferences, record, recordPath);
+    RegisterWithXScreenSaver(entries, preferences, record, recordPath);
 }
 
 void Unregister(const HostOptions&) {
