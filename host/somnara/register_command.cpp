@@ -150,6 +150,14 @@ std::optional<std::string> ReadPreferences() {
     return ReadRegularFile(file);
 }
 
+// Whether the regular file at path holds what register wrote there (a link or anything else that
+// took its place is the user's).
+bool HoldsWhatWasWritten(const fs::path& path, const std::string& fingerprint) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           Fingerprint(ReadRegularFile(path)) == fingerprint;
+}
+
 // The files the programs' entries and XML go to, written where nothing is that register did not
 // write; recorded before they are written, so that a register stopped half way is undone too.
 void WriteSaverFiles(const std::vector<SaverFile>& files, RegistrationRecord& record,
@@ -159,9 +167,9 @@ void WriteSaverFiles(const std::vector<SaverFile>& files, RegistrationRecord& re
     for (const SaverFile& file : files) {
         std::error_code error;
         const auto known = record.files.find(file.path);
-        const bool ours = known != record.files.end() &&
-                          (!fs::exists(fs::symlink_status(file.path, error)) ||
-                           Fingerprint(ReadRegularFile(file.path)) == known->second);
+        const bool ours =
+            known != record.files.end() && (!fs::exists(fs::symlink_status(file.path, error)) ||
+                                            HoldsWhatWasWritten(file.path, known->second));
         if (!ours && fs::exists(fs::symlink_status(file.path, error))) {
             if (known != record.files.end()) record.files.erase(known); // changed: the user's now
             ++othersKept;
@@ -285,7 +293,7 @@ void Unregister(const HostOptions&) {
         RemoveLeftoverTemporaries(path);
         std::error_code error;
         if (!fs::exists(fs::symlink_status(path, error))) continue;
-        if (fs::is_symlink(path, error) || Fingerprint(ReadRegularFile(path)) != fingerprint) {
+        if (!HoldsWhatWasWritten(path, fingerprint)) {
             ++changed;
             continue;
         }

@@ -245,15 +245,40 @@ TEST_F(Registration, TheUsersOwnEntriesAndDesktopEntriesStayTheirs) {
 }
 
 // Files register wrote that the user changed since are the user's too.
-TEST_F(Registration, UnregisterLeavesAFileChangedSinceRegisterWroteIt) {
+struct ChangeCase {
+    const char* name;
+    void (*change)(const std::string& path);
+};
+void PrintTo(const ChangeCase& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class RegistrationChanged : public Registration,
+                            public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RegistrationChanged, UnregisterLeavesTheFile) {
     ASSERT_EQ(Somnara("register").status, 0);
     const std::string xml = dataHome_ + "/xscreensaver/config/somnara-blobs.xml";
-    std::ofstream(xml, std::ios::app) << "<!-- mine -->\n";
+    GetParam().change(xml);
     const Ended ended = Somnara("unregister");
     EXPECT_EQ(ended.status, 0) << ended.err;
     EXPECT_EQ(Count(ended.out, "left 1 that changed since"), 1u) << ended.out;
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{"xscreensaver/config/somnara-blobs.xml"});
+    EXPECT_TRUE(fs::exists(fs::symlink_status(xml)));
+    EXPECT_EQ(DataFiles().size(), fs::is_symlink(xml) ? 0u : 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, RegistrationChanged,
+                         ::testing::Values(ChangeCase{"Edited",
+                                                      [](const std::string& path) {
+                                                          std::ofstream(path, std::ios::app)
+                                                              << "<!-- mine -->\n";
+                                                      }},
+                                           ChangeCase{"ReplacedByALink",
+                                                      [](const std::string& path) {
+                                                          fs::remove(path);
+                                                          fs::create_symlink("/dev/null", path);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
     const char* name;
