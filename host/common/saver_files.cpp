@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -81,9 +82,12 @@ std::string SelectElement(const SomSetting& setting, const std::string& value) {
     return element + "  </select>\n";
 }
 
-std::string ColorElement(const SomSetting& setting) {
-    return "  <string" + Attribute("id", setting.name) +
-           Attribute("_label", DisplayLabel(setting.label)) +
+// The page shows a text field, blank until the user types: the label says what to type and
+// what a blank field means.
+std::string ColorElement(const SomSetting& setting, const std::string& value) {
+    const std::string label =
+        DisplayLabel(setting.label) + " (rrggbb, blank for the default " + value + ")";
+    return "  <string" + Attribute("id", setting.name) + Attribute("_label", label) +
            Attribute("arg", std::string("--") + setting.name + " %") + "/>\n";
 }
 
@@ -124,10 +128,13 @@ SaverFacts ReadSaverFacts(const std::string& modulePath, const std::string& prog
 std::string ConfigurationXml(const SaverFacts& saver) {
     const std::vector<uint8_t> defaults = DefaultRecord(*saver.table);
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<screensaver" +
-                      Attribute("name", saver.program) + Attribute("_label", saver.label) +
-                      ">\n\n  <command arg=\"--root\"/>\n\n";
+                      Attribute("name", saver.program) + Attribute("_label", saver.label) + ">\n\n";
+    for (const char* argument : kDaemonArguments)
+        xml += "  <command" + Attribute("arg", argument) + "/>\n";
+    xml += "\n";
     for (uint16_t i = 0; i < saver.table->settingCount; ++i) {
         const SomSetting& setting = saver.table->settings[i];
+        if (setting.ownWindowOnly) continue; // the daemon's window is the output
         const std::string value = SettingValueText(setting, defaults);
         switch (setting.kind) {
         case SOM_SETTING_SLIDER:
@@ -141,13 +148,18 @@ std::string ConfigurationXml(const SaverFacts& saver) {
             xml += SelectElement(setting, value);
             break;
         case SOM_SETTING_COLOR:
-            xml += ColorElement(setting);
+            xml += ColorElement(setting, value);
             break;
         }
     }
     xml += "  <boolean id=\"showfps\" _label=\"Show frame rate\" arg-set=\"--fps\"/>\n\n";
     xml += "  <_description>\n" + Escaped(saver.description) + "\n  </_description>\n";
     return xml + "</screensaver>\n";
+}
+
+std::string XScreenSaverConfigFolder() {
+    const char* folder = std::getenv("SOMNARA_XSCREENSAVER_CONFIG");
+    return folder && folder[0] == '/' ? folder : "/usr/share/xscreensaver/config";
 }
 
 std::string DesktopEntry(const SaverFacts& saver, const std::string& installedPath) {

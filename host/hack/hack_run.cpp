@@ -47,13 +47,14 @@ std::string Absolute(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-// The settings live in memory, as a copy of the profile the program reads: nothing the module
-// stores (its defaults, when it finds no record) reaches a file. Returns the profile to select.
+// The settings live in memory, as a copy of the profile the program reads (none with
+// -no-profile, so the module makes its defaults): nothing the module stores (its defaults, when
+// it finds no record) reaches a file. Returns the profile to select.
 std::string KeepSettingsInMemory(const std::string& program, const HackOptions& options) {
     const std::string profile =
         Absolute(options.profilePath.empty() ? platform::UserProfilePath() : options.profilePath);
     std::string problem;
-    if (!platform::KeepProfileInMemory(profile, profile, problem))
+    if (!platform::KeepProfileInMemory(profile, options.noProfile ? "" : profile, problem))
         std::fprintf(stderr, "%s: the profile %s %s; using the default settings\n", program.c_str(),
                      Quoted(profile).c_str(), problem.c_str());
     return profile;

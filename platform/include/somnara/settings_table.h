@@ -45,6 +45,9 @@ struct SomSetting {
     struct SomRecordField selectFields[SOM_SELECT_MAX_FIELDS];
     const struct SomSelectItem* items;
     uint16_t itemCount;
+    // 1: the setting means something only in a window the module makes itself (a framed window
+    // cannot be had in a daemon's window), so the daemons' files leave it out.
+    uint8_t ownWindowOnly;
 };
 
 struct SomSettingsTable {
