@@ -4,11 +4,12 @@
 
 #include "framework/settings.h"
 #include "os2/all.h"
+#include "somnara/saver_protocol.h"
 
 namespace somnara::framework {
 
 // Dialog ids of the shared templates.
-inline constexpr ULONG kSetupDialogId = 100;
+inline constexpr ULONG kSetupDialogId = protocol::kSetupDialogId;
 inline constexpr ULONG kAboutDialogId = 200;
 inline constexpr ULONG kColorDialogId = 31100;
 inline constexpr ULONG kResolutionDialogId = 32100;
