@@ -87,7 +87,7 @@ void CloseDroppedLists(DialogRecord& d, HWND except) {
     for (HWND c : d.controls)
         if (auto* s = controls::StateOf(c); s && s->dropped && c != except) {
             s->dropped = false;
-            MarkDirty(d.frame);
+            MarkViewsStale();
         }
 }
 
@@ -171,13 +171,6 @@ DialogRecord* ActiveDialog() {
     return nullptr;
 }
 
-int OpenDialogCount() {
-    int n = 0;
-    for (auto& d : openDialogs)
-        n += !d->dismissed;
-    return n;
-}
-
 HWND ControlById(const DialogRecord& d, ULONG id) {
     for (size_t i = 0; i < d.controls.size(); ++i)
         if (d.controlIds[i] == id) return d.controls[i];
@@ -199,7 +192,7 @@ std::vector<HWND> GroupOf(HWND control) {
 }
 
 void ControlChanged(HWND control) {
-    if (DialogRecord* d = DialogOfControl(control)) MarkDirty(d->frame);
+    if (DialogOfControl(control)) MarkViewsStale();
 }
 
 void SetIdleHook(IdleHook hook) {
@@ -286,7 +279,7 @@ ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID
         }
         if (IsInputMessage(q.msg) && !RouteInput(q)) continue;
         WinDispatchMsg(hab, &q);
-        MarkDirty(frame);
+        MarkViewsStale();
     }
 
     ULONG result = d->result;

@@ -348,8 +348,4 @@ ScriptOutcome FinishDialogScript() {
     return run.outcome;
 }
 
-bool DialogScriptFailed() {
-    return run.outcome.status != 0;
-}
-
 } // namespace somnara::platform

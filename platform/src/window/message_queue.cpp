@@ -1,7 +1,6 @@
 // Per-thread message queues: WinInitialize, WinTerminate, WinCreateMsgQueue, WinDestroyMsgQueue,
 // and the queue plumbing that posting and cross-thread sending use.
 #include <chrono>
-#include <unordered_map>
 
 #include "window/window_system.h"
 
@@ -11,11 +10,6 @@ namespace {
 thread_local std::shared_ptr<MessageQueue> tlsQueue;
 thread_local HAB tlsAnchor = 0;
 
-std::mutex queuesLock;
-std::unordered_map<HMQ, std::weak_ptr<MessageQueue>>& Queues() {
-    static auto* queues = new std::unordered_map<HMQ, std::weak_ptr<MessageQueue>>;
-    return *queues;
-}
 std::atomic<ULONG> nextQueue{0x100};
 std::atomic<ULONG> nextAnchor{0x10};
 
@@ -23,16 +17,6 @@ std::atomic<ULONG> nextAnchor{0x10};
 
 std::shared_ptr<MessageQueue> CurrentQueue() {
     return tlsQueue;
-}
-
-void SetCurrentQueue(std::shared_ptr<MessageQueue> q) {
-    tlsQueue = std::move(q);
-}
-
-std::shared_ptr<MessageQueue> FindQueue(HMQ hmq) {
-    std::lock_guard lk(queuesLock);
-    auto it = Queues().find(hmq);
-    return it == Queues().end() ? nullptr : it->second.lock();
 }
 
 void PostToQueue(const std::shared_ptr<MessageQueue>& q, const QMSG& msg) {
@@ -125,10 +109,6 @@ SOM_API HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
     q->handle = nextQueue++;
     q->hab = hab;
     q->thread = std::this_thread::get_id();
-    {
-        std::lock_guard lk(queuesLock);
-        Queues()[q->handle] = q;
-    }
     tlsQueue = q;
     return q->handle;
 }
@@ -152,10 +132,6 @@ SOM_API BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
     for (HWND h : own)
         WinDestroyWindow(h);
     FailPendingSends(*tlsQueue);
-    {
-        std::lock_guard lk(queuesLock);
-        Queues().erase(hmq);
-    }
     tlsQueue.reset();
     return TRUE;
 }
