@@ -291,7 +291,10 @@ void DrawGroupBox(const Painter& p, const ControlView& c) {
     float x = (float)c.x, y = (float)c.y, w = (float)c.width, h = (float)c.height;
     float font = ImGui::GetFontSize();
     bool titled = !c.text.empty();
-    float lineY = titled ? std::floor(y + font / 2) : y;
+    // The frame's top runs through the middle of the title's line, with or without a title: a
+    // frame's height counts that half line, so frames stacked in a template stay clear of each
+    // other and of a box around them.
+    float lineY = std::floor(y + font / 2);
     // An etched frame: shadow line with a light line beside it.
     p.Outline(x, lineY, w - 1, y + h - lineY - 1, kShadow);
     p.Outline(x + 1, lineY + 1, w - 1, y + h - lineY - 1, kLight);
