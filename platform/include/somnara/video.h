@@ -59,7 +59,6 @@ class SOM_EXPORT GifRecording {
     std::unique_ptr<ReplacementFile> replacement_; // what it is written to
     std::string path_;
     ULONG width_ = 0, height_ = 0;
-    bool firstFrame_ = true;
 };
 
 enum class RecordingFormat { Png, Gif };

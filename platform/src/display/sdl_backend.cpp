@@ -15,8 +15,8 @@
 
 #include "display/backend.h"
 #include "display/quoted.h"
-#include "display/sdl_keys.h"
 #include "display/saver_pointer.h"
+#include "display/sdl_keys.h"
 #include "display/work_area.h"
 
 namespace somnara::platform::display {
