@@ -50,10 +50,26 @@ USHORT QuerySliderArm(HWND dialog, ULONG id);
 LONG QueryItemNumber(HWND dialog, ULONG id);
 // The last steps of an OK: the record to the profile, then the dialog ends with 1.
 void StoreAndClose(HWND dialog);
+
+// The buttons every setup template has.
+inline constexpr ULONG kSetupOkButton = 100;
+inline constexpr ULONG kSetupCancelButton = DID_CANCEL;
+
+// What one setup dialog does of its own; HandleSetupMessage does the rest alike.
+struct SetupDialogSteps {
+    void (*fill)(HWND dialog); // WM_INITDLG: the controls from the live record
+    // OK: the controls into the live record; false when an entry was refused (the dialog said
+    // so and stays open).
+    bool (*accept)(HWND dialog);
+    ULONG aboutButton;                                    // shows the module's About box
+    void (*command)(HWND dialog, ULONG button) = nullptr; // any other button, or null
+};
+
 // The messages every setup dialog handles alike: WM_INITDLG fills the dialog (returning 0: the
-// dialog manager places the focus), WM_COMMAND calls command with the button's id, and every
-// other message goes to the default dialog procedure.
-MRESULT HandleSetupMessage(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2, void (*fill)(HWND),
-                           void (*command)(HWND, ULONG));
+// dialog manager places the focus); on OK an accepted dialog stores the record and closes with 1,
+// Cancel closes it with 0, the About button shows the About box, other buttons go to the
+// dialog's own command; every other message goes to the default dialog procedure.
+MRESULT HandleSetupMessage(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2,
+                           const SetupDialogSteps& steps);
 
 } // namespace somnara::framework
