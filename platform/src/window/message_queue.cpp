@@ -13,6 +13,19 @@ thread_local HAB tlsAnchor = 0;
 std::atomic<ULONG> nextQueue{0x100};
 std::atomic<ULONG> nextAnchor{0x10};
 
+// The sender learns the result: its queue is woken (it may be waiting in its own message loop)
+// and so is a sender blocked on the message itself.
+void Complete(SentMessage& sent, MRESULT result) {
+    sent.result = result;
+    sent.done.store(true);
+    if (sent.replyTo) {
+        std::lock_guard lk(sent.replyTo->m);
+        sent.replyTo->Wake();
+    }
+    std::lock_guard lk(sent.m);
+    sent.cv.notify_all();
+}
+
 } // namespace
 
 std::shared_ptr<MessageQueue> CurrentQueue() {
@@ -38,17 +51,8 @@ bool RunSentMessages(const std::shared_ptr<MessageQueue>& q) {
             s = q->sent.front();
             q->sent.pop_front();
         }
-        s->result = CallProc(s->hwnd, s->msg, s->mp1, s->mp2);
+        Complete(*s, CallProc(s->hwnd, s->msg, s->mp1, s->mp2));
         ran = true;
-        s->done.store(true);
-        if (s->replyTo) {
-            std::lock_guard lk(s->replyTo->m);
-            s->replyTo->Wake();
-        }
-        {
-            std::lock_guard lk(s->m);
-            s->cv.notify_all();
-        }
     }
     return ran;
 }
@@ -73,16 +77,8 @@ void FailPendingSends(MessageQueue& q) {
         pending.swap(q.sent);
         q.alive = false;
     }
-    for (auto& s : pending) {
-        s->result = nullptr;
-        s->done.store(true);
-        if (s->replyTo) {
-            std::lock_guard lk(s->replyTo->m);
-            s->replyTo->Wake();
-        }
-        std::lock_guard lk(s->m);
-        s->cv.notify_all();
-    }
+    for (auto& s : pending)
+        Complete(*s, nullptr);
 }
 
 } // namespace somnara::platform::window
