@@ -8,6 +8,7 @@
 
 #include "controls/edit_buffer.h"
 #include "controls/slider_model.h"
+#include "controls/spin_button_model.h"
 #include "os2/all.h"
 
 namespace somnara::platform::controls {
@@ -42,7 +43,7 @@ struct ControlState {
     // Entry field and spin button text editing (the text itself is the window text)
     EditBuffer edit;
     // Spin button
-    LONG spinValue = 0, spinLower = 0, spinUpper = 100;
+    SpinButtonModel spin;
     // Drop-down list
     std::vector<std::string> items;
     bool dropped = false;
@@ -86,8 +87,6 @@ MRESULT PassKeyToOwner(HWND control, MPARAM mp1, MPARAM mp2);
 inline constexpr int kDropFieldHeight = 17;
 inline constexpr int kDropItemHeight = 15;
 inline constexpr int kDropButtonWidth = 15;
-// Spin buttons: width of the arrow column on the right.
-inline constexpr int kSpinArrowWidth = 13;
 // Check boxes and radio buttons: the box's size.
 inline constexpr int kCheckBoxSize = 11;
 

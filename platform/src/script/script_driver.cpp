@@ -125,7 +125,7 @@ void Dump(const DialogRecord& d) {
         if (v.kind == Kind::CheckBox || v.kind == Kind::RadioButton)
             out << " checked=" << (v.checked ? 1 : 0);
         if (v.kind == Kind::Slider) out << " value=" << v.state.slider.arm;
-        if (v.kind == Kind::SpinButton) out << " value=" << v.state.spinValue;
+        if (v.kind == Kind::SpinButton) out << " value=" << v.state.spin.value;
         if (v.kind == Kind::FilledRect || v.kind == Kind::FrameRect)
             out << " color=" << (v.hasForeground ? Hex(v.foreground) : std::string("none"));
         if (v.kind == Kind::PushButton && v.isDefault) out << " default";
@@ -162,7 +162,7 @@ void ExpectItem(const Command& c, const DialogRecord& d, HWND control) {
         if (IsKind(control, {Kind::Slider}))
             return Expect(c, what, std::to_string(c.number), std::to_string(s->slider.arm));
         if (IsKind(control, {Kind::SpinButton}))
-            return Expect(c, what, std::to_string(c.number), std::to_string(s->spinValue));
+            return Expect(c, what, std::to_string(c.number), std::to_string(s->spin.value));
         return Fail(2, c, WrongKind(c, control, "a slider or spin button"));
     }
     case script::ItemProperty::Color: {
