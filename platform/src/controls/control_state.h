@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/drop_down_model.h"
 #include "controls/edit_buffer.h"
 #include "controls/slider_model.h"
 #include "controls/spin_button_model.h"
@@ -45,9 +46,7 @@ struct ControlState {
     // Spin button
     SpinButtonModel spin;
     // Drop-down list
-    std::vector<std::string> items;
-    bool dropped = false;
-    int topIndex = 0; // first item shown while dropped
+    DropDownModel list;
 };
 
 // The state of a control window, or null when hwnd is not one.
@@ -82,11 +81,6 @@ void PostCommand(HWND control, USHORT source);
 // Unhandled keys go on to the dialog, which handles Tab, Enter, Escape and mnemonics.
 MRESULT PassKeyToOwner(HWND control, MPARAM mp1, MPARAM mp2);
 
-// Drop-down list geometry shared by drawing and mouse handling: the closed field's height at the
-// top of the control, and the height of one item row while dropped (pixels).
-inline constexpr int kDropFieldHeight = 17;
-inline constexpr int kDropItemHeight = 15;
-inline constexpr int kDropButtonWidth = 15;
 // Check boxes and radio buttons: the box's size.
 inline constexpr int kCheckBoxSize = 11;
 

@@ -257,7 +257,7 @@ void DrawDropDown(const Painter& p, const ControlView& c) {
     DrawField(p, c, x, y, w - bw, fh, false);
     if (c.focused) p.Dotted(x + 2, y + 2, w - bw - 4, fh - 4, kDark);
     p.Fill(x + w - bw, y, bw, fh, kFace);
-    p.Edge(x + w - bw, y, bw, fh, !c.state.dropped);
+    p.Edge(x + w - bw, y, bw, fh, !c.state.list.dropped);
     DrawArrow(p, x + w - bw / 2, y + fh / 2, false, c.enabled ? kBlack : kDisabledText);
 }
 
@@ -267,22 +267,22 @@ void DrawDroppedList(const Painter& p, const ControlView& c) {
     float x = (float)c.x, y = (float)c.y + (float)controls::kDropFieldHeight;
     float w = (float)c.width, ih = (float)controls::kDropItemHeight;
     int rows = std::max(1, (c.height - controls::kDropFieldHeight) / controls::kDropItemHeight);
-    int shown = std::min(rows, (int)s.items.size() - s.topIndex);
+    int shown = std::min(rows, (int)s.list.items.size() - s.list.topIndex);
     float h = ih * (float)std::max(shown, 1) + 2;
     p.Fill(x, y, w, h, kFieldBack);
     p.Outline(x, y, w, h, kBlack);
     for (int r = 0; r < shown; ++r) {
-        const std::string& item = s.items[(size_t)(s.topIndex + r)];
+        const std::string& item = s.list.items[(size_t)(s.list.topIndex + r)];
         float iy = y + 1 + ih * (float)r;
         bool current = item == c.text;
         if (current) p.Fill(x + 1, iy, w - 2, ih, kSelectionBack);
         p.dl->AddText(p.P(x + 4, iy + 1), current ? kLight : kBlack, item.c_str());
     }
-    if ((int)s.items.size() > rows) {
+    if ((int)s.list.items.size() > rows) {
         // Where the shown rows lie in the whole list.
         float track = h - 2;
-        float thumbTop = track * (float)s.topIndex / (float)s.items.size();
-        float thumb = std::max(4.0f, track * (float)rows / (float)s.items.size());
+        float thumbTop = track * (float)s.list.topIndex / (float)s.list.items.size();
+        float thumb = std::max(4.0f, track * (float)rows / (float)s.list.items.size());
         p.Fill(x + w - 5, y + 1 + thumbTop, 4, thumb, kShadow);
     }
 }
@@ -365,7 +365,8 @@ void DrawDialog(const DialogView& view) {
     for (const ControlView& c : view.controls)
         if (c.kind != Kind::GroupBox && c.kind != Kind::FrameRect) DrawControl(p, c);
     for (const ControlView& c : view.controls)
-        if (c.visible && c.kind == Kind::DropDownList && c.state.dropped) DrawDroppedList(p, c);
+        if (c.visible && c.kind == Kind::DropDownList && c.state.list.dropped)
+            DrawDroppedList(p, c);
 }
 
 void PostDialogInput(const DialogView& view) {

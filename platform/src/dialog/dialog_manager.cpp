@@ -67,7 +67,7 @@ RECTL ControlRect(HWND control) {
 bool HitsControl(HWND control, const controls::ControlState& s, LONG x, LONG y) {
     if (!WinIsWindowVisible(control)) return false;
     RECTL r = ControlRect(control);
-    if (s.kind == controls::Kind::DropDownList && !s.dropped)
+    if (s.kind == controls::Kind::DropDownList && !s.list.dropped)
         r.yBottom = std::max(r.yBottom, r.yTop - controls::kDropFieldHeight);
     return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
 }
@@ -75,7 +75,8 @@ bool HitsControl(HWND control, const controls::ControlState& s, LONG x, LONG y) 
 HWND ControlAt(DialogRecord& d, LONG x, LONG y) {
     // An open list lies over everything else.
     for (HWND c : d.controls)
-        if (auto* s = controls::StateOf(c); s && s->dropped && HitsControl(c, *s, x, y)) return c;
+        if (auto* s = controls::StateOf(c); s && s->list.dropped && HitsControl(c, *s, x, y))
+            return c;
     for (HWND c : d.controls) {
         auto* s = controls::StateOf(c);
         if (s && controls::TakesFocus(s->kind) && HitsControl(c, *s, x, y)) return c;
@@ -85,8 +86,8 @@ HWND ControlAt(DialogRecord& d, LONG x, LONG y) {
 
 void CloseDroppedLists(DialogRecord& d, HWND except) {
     for (HWND c : d.controls)
-        if (auto* s = controls::StateOf(c); s && s->dropped && c != except) {
-            s->dropped = false;
+        if (auto* s = controls::StateOf(c); s && s->list.dropped && c != except) {
+            s->list.dropped = false;
             MarkViewsStale();
         }
 }

@@ -205,8 +205,8 @@ void Type(const Command& c, const DialogRecord& d, HWND control) {
 void Select(const Command& c, const DialogRecord& d, HWND control) {
     const controls::ControlState* s = controls::StateOf(control);
     int target = -1;
-    for (size_t i = 0; i < s->items.size(); ++i)
-        if (s->items[i] == c.text) target = (int)i;
+    for (size_t i = 0; i < s->list.items.size(); ++i)
+        if (s->list.items[i] == c.text) target = (int)i;
     if (target < 0)
         return Fail(2, c,
                     "select: drop-down list " + std::to_string(c.id) + " has no item " +
