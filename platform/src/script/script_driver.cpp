@@ -61,12 +61,13 @@ void PostMouse(const DialogRecord& d, HWND control, ULONG msg, int x, int yFromT
     WinPostMsg(d.frame, msg, MPFROM2SHORT(fx, fy), nullptr);
 }
 
-void PostKey(const DialogRecord& d, USHORT flags, USHORT character, USHORT vk) {
-    WinPostMsg(d.frame, WM_CHAR, MPFROMSHORT(flags), MPFROM2SHORT(character, vk));
+void PostKey(const DialogRecord& d, const input::CharMessage& key) {
+    WinPostMsg(d.frame, WM_CHAR, MPFROMSHORT(key.flags),
+               MPFROM2SHORT(key.character, key.virtualKey));
 }
 
-void PostVirtualKey(const DialogRecord& d, USHORT vk) {
-    PostKey(d, KC_VIRTUALKEY, 0, vk);
+void PostKey(const DialogRecord& d, input::Key key) {
+    PostKey(d, input::ToCharMessage({.key = key}));
 }
 
 // What a control is, with its article, for messages.
@@ -195,11 +196,11 @@ void Slide(const Command& c, const DialogRecord& d, HWND control) {
 void Type(const Command& c, const DialogRecord& d, HWND control) {
     if (!WinIsWindowEnabled(control)) return; // nobody can type into a disabled field
     WinSetFocus(HWND_DESKTOP, control);
-    PostVirtualKey(d, VK_END);
+    PostKey(d, input::Key::End);
     for (size_t i = dialog::WindowText(control).size(); i > 0; --i)
-        PostVirtualKey(d, VK_BACKSPACE);
+        PostKey(d, input::Key::Backspace);
     for (char ch : c.text)
-        PostKey(d, KC_CHAR, (USHORT)(unsigned char)ch, ch == ' ' ? VK_SPACE : 0);
+        PostKey(d, input::ToCharMessage(input::TypedCharacter(ch)));
 }
 
 void Select(const Command& c, const DialogRecord& d, HWND control) {
@@ -215,19 +216,19 @@ void Select(const Command& c, const DialogRecord& d, HWND control) {
     int current = LONGFROMMR(WinSendMsg(control, LM_QUERYSELECTION, nullptr, nullptr));
     WinSetFocus(HWND_DESKTOP, control);
     if (current < 0) {
-        PostVirtualKey(d, VK_HOME);
+        PostKey(d, input::Key::Home);
         current = 0;
     }
     for (; current < target; ++current)
-        PostVirtualKey(d, VK_DOWN);
+        PostKey(d, input::Key::Down);
     for (; current > target; --current)
-        PostVirtualKey(d, VK_UP);
+        PostKey(d, input::Key::Up);
 }
 
 void Execute(const Command& c, DialogRecord& d) {
     switch (c.kind) {
     case CommandKind::Key:
-        PostKey(d, c.key.flags, c.key.character, c.key.virtualKey);
+        PostKey(d, c.key);
         return;
     case CommandKind::Dump:
         Dump(d);
