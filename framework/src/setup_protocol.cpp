@@ -71,6 +71,12 @@ LONG QueryItemNumber(HWND dialog, ULONG id) {
     return (LONG)value;
 }
 
+bool CloseOnOkOrCancel(HWND dialog, ULONG button, ULONG ok, ULONG cancel) {
+    if (button != ok && button != cancel) return false;
+    WinDismissDlg(dialog, button == ok ? 1 : 0);
+    return true;
+}
+
 void StoreAndClose(HWND dialog) {
     WriteSettings();
     WinDismissDlg(dialog, 1);

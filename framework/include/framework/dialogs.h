@@ -48,6 +48,8 @@ void SetSliderArm(HWND dialog, ULONG id, LONG position);
 USHORT QuerySliderArm(HWND dialog, ULONG id);
 // Up to 19 characters of an item, read as the C library's atoi reads them.
 LONG QueryItemNumber(HWND dialog, ULONG id);
+// A sub-dialog's OK or Cancel ends it with 1 or 0; false for any other button.
+bool CloseOnOkOrCancel(HWND dialog, ULONG button, ULONG ok, ULONG cancel);
 // The last steps of an OK: the record to the profile, then the dialog ends with 1.
 void StoreAndClose(HWND dialog);
 

@@ -78,12 +78,7 @@ MRESULT APIENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return reply.taken ? Pass(hwnd, *s, reply) : PassKeyToOwner(hwnd, mp1, mp2);
     }
     case WM_SETFOCUS:
-        if (s) {
-            if (SHORT1FROMMP(mp2))
-                s->edit.SelectAll();
-            else
-                s->edit.allSelected = false;
-        }
+        if (s) s->edit.Focus(SHORT1FROMMP(mp2));
         dialog::ControlChanged(hwnd);
         NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
         return MRFROMLONG(0);
