@@ -22,45 +22,65 @@ MRESULT Pass(HWND hwnd, const SliderReply& reply) {
     return MRFROMLONG(TRUE);
 }
 
+// The scale, the snapping and the ribbon from the template control.
+void Create(HWND hwnd, MPARAM ctlData) {
+    ControlState* c = CreateFromTemplate(hwnd, ctlData, Kind::Slider);
+    auto* t = static_cast<const DLGCONTROL*>(PVOIDFROMMP(ctlData));
+    c->slider.SetIncrements(t ? t->data[0] : 1);
+    c->slider.spacing = t ? t->data[1] : 0;
+    c->slider.scale2Increments = t ? t->data[2] : 0;
+    c->slider.snapToIncrement = t && (t->style & SLS_SNAPTOINCREMENT);
+    c->ribbonColor = (t && (t->style & SLS_RIBBONSTRIP)) ? (t->color ? t->color : 0x808081) : 0;
+}
+
+// SLM_SETSLIDERINFO of the arm position, in increments or in pixels along the shaft.
+MRESULT SetArmPosition(HWND hwnd, ControlState& s, MPARAM mp1, MPARAM mp2) {
+    if (SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return MRFROMLONG(FALSE);
+    int position = LONGFROMMP(mp2);
+    if (SHORT2FROMMP(mp1) == SMA_RANGEVALUE) {
+        SliderGeometry g = GeometryOf(hwnd, s);
+        position = s.slider.PositionAt(g, g.shaftLeft + position);
+    }
+    return Pass(hwnd, s.slider.SetArm(position));
+}
+
+// SLM_QUERYSLIDERINFO of the arm position: in increments, or pixels along the shaft in the low
+// word with the shaft's length in the high one.
+MRESULT QueryArmPosition(HWND hwnd, const ControlState& s, MPARAM mp1) {
+    if (SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return MRFROMLONG(0);
+    if (SHORT2FROMMP(mp1) != SMA_RANGEVALUE) return MRFROMLONG(s.slider.arm);
+    SliderGeometry g = GeometryOf(hwnd, s);
+    LONG pixels = s.slider.ArmCenterX(g, s.slider.arm) - g.shaftLeft;
+    LONG range = g.shaftRight - g.shaftLeft;
+    return MRFROMLONG((pixels & 0xFFFF) | (range << 16));
+}
+
+// A key: the model's keys move the arm, the rest go to the owner.
+MRESULT Char(HWND hwnd, ControlState* s, MPARAM mp1, MPARAM mp2) {
+    USHORT flags = SHORT1FROMMP(mp1);
+    if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
+    if (s && (flags & KC_VIRTUALKEY) && !(flags & KC_ALT) && IsEnabled(hwnd)) {
+        const SliderReply reply = s->slider.Key(SHORT2FROMMP(mp2));
+        if (reply.taken) return Pass(hwnd, reply);
+    }
+    return PassKeyToOwner(hwnd, mp1, mp2);
+}
+
 } // namespace
 
 MRESULT APIENTRY SliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ControlState* s = StateOf(hwnd);
     switch (msg) {
-    case WM_CREATE: {
-        ControlState* c = CreateFromTemplate(hwnd, mp1, Kind::Slider);
-        auto* t = static_cast<const DLGCONTROL*>(PVOIDFROMMP(mp1));
-        c->slider.SetIncrements(t ? t->data[0] : 1);
-        c->slider.spacing = t ? t->data[1] : 0;
-        c->slider.scale2Increments = t ? t->data[2] : 0;
-        c->slider.snapToIncrement = t && (t->style & SLS_SNAPTOINCREMENT);
-        c->ribbonColor = (t && (t->style & SLS_RIBBONSTRIP)) ? (t->color ? t->color : 0x808081) : 0;
+    case WM_CREATE:
+        Create(hwnd, mp1);
         return MRFROMLONG(0);
-    }
     case WM_DESTROY:
         DestroyState(hwnd);
         return MRFROMLONG(0);
     case SLM_SETSLIDERINFO:
-        if (s && SHORT1FROMMP(mp1) == SMA_SLIDERARMPOSITION) {
-            int position = LONGFROMMP(mp2);
-            if (SHORT2FROMMP(mp1) == SMA_RANGEVALUE) {
-                SliderGeometry g = GeometryOf(hwnd, *s);
-                position = s->slider.PositionAt(g, g.shaftLeft + position);
-            }
-            return Pass(hwnd, s->slider.SetArm(position));
-        }
-        return MRFROMLONG(FALSE);
+        return s ? SetArmPosition(hwnd, *s, mp1, mp2) : MRFROMLONG(FALSE);
     case SLM_QUERYSLIDERINFO:
-        if (s && SHORT1FROMMP(mp1) == SMA_SLIDERARMPOSITION) {
-            if (SHORT2FROMMP(mp1) == SMA_RANGEVALUE) {
-                SliderGeometry g = GeometryOf(hwnd, *s);
-                LONG pixels = s->slider.ArmCenterX(g, s->slider.arm) - g.shaftLeft;
-                LONG range = g.shaftRight - g.shaftLeft;
-                return MRFROMLONG((pixels & 0xFFFF) | (range << 16));
-            }
-            return MRFROMLONG(s->slider.arm);
-        }
-        return MRFROMLONG(0);
+        return s ? QueryArmPosition(hwnd, *s, mp1) : MRFROMLONG(0);
     case SLM_SETTICKSIZE:
         if (!s || !s->slider.SetTickSize(SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)))
             return MRFROMLONG(FALSE);
@@ -91,15 +111,8 @@ MRESULT APIENTRY SliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         MousePoint(hwnd, mp1, &x, &y);
         return Pass(hwnd, s->slider.Release(GeometryOf(hwnd, *s), x));
     }
-    case WM_CHAR: {
-        USHORT flags = SHORT1FROMMP(mp1);
-        if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
-        if (s && (flags & KC_VIRTUALKEY) && !(flags & KC_ALT) && IsEnabled(hwnd)) {
-            const SliderReply reply = s->slider.Key(SHORT2FROMMP(mp2));
-            if (reply.taken) return Pass(hwnd, reply);
-        }
-        return PassKeyToOwner(hwnd, mp1, mp2);
-    }
+    case WM_CHAR:
+        return Char(hwnd, s, mp1, mp2);
     case WM_SETFOCUS:
         dialog::ControlChanged(hwnd);
         NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SLN_SETFOCUS : SLN_KILLFOCUS);

@@ -27,6 +27,29 @@ MRESULT Pass(HWND hwnd, ControlState& s, const SpinReply& reply) {
     return MRFROMLONG(TRUE);
 }
 
+// SPBM_QUERYVALUE: a typed text that is a value becomes the value unless asked not to; one that
+// is not is replaced by the value when asked to.
+MRESULT QueryValue(HWND hwnd, ControlState& s, MPARAM mp1, MPARAM mp2) {
+    USHORT how = SHORT2FROMMP(mp2);
+    LONG typed = 0;
+    bool valid = s.spin.Parse(dialog::WindowText(hwnd), &typed);
+    if (valid && how != SPBQ_DONOTUPDATE) s.spin.value = typed;
+    if (!valid && how == SPBQ_ALWAYSUPDATE) ShowValue(hwnd, s);
+    if (auto* out = static_cast<LONG*>(PVOIDFROMMP(mp1))) *out = s.spin.value;
+    return MRFROMLONG(valid);
+}
+
+// A key: the model's keys spin or edit, the rest go to the owner.
+MRESULT Char(HWND hwnd, ControlState* s, MPARAM mp1, MPARAM mp2) {
+    USHORT flags = SHORT1FROMMP(mp1);
+    if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
+    if (!s || !IsEnabled(hwnd) || (flags & (KC_ALT | KC_CTRL)))
+        return PassKeyToOwner(hwnd, mp1, mp2);
+    s->edit.text = dialog::WindowText(hwnd);
+    const SpinReply reply = s->spin.Char(flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), s->edit);
+    return reply.taken ? Pass(hwnd, *s, reply) : PassKeyToOwner(hwnd, mp1, mp2);
+}
+
 } // namespace
 
 MRESULT APIENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -50,16 +73,8 @@ MRESULT APIENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (!s || !s->spin.SetValue(LONGFROMMP(mp1))) return MRFROMLONG(FALSE);
         ShowValue(hwnd, *s);
         return MRFROMLONG(TRUE);
-    case SPBM_QUERYVALUE: {
-        if (!s) return MRFROMLONG(FALSE);
-        USHORT how = SHORT2FROMMP(mp2);
-        LONG typed = 0;
-        bool valid = s->spin.Parse(dialog::WindowText(hwnd), &typed);
-        if (valid && how != SPBQ_DONOTUPDATE) s->spin.value = typed;
-        if (!valid && how == SPBQ_ALWAYSUPDATE) ShowValue(hwnd, *s);
-        if (auto* out = static_cast<LONG*>(PVOIDFROMMP(mp1))) *out = s->spin.value;
-        return MRFROMLONG(valid);
-    }
+    case SPBM_QUERYVALUE:
+        return s ? QueryValue(hwnd, *s, mp1, mp2) : MRFROMLONG(FALSE);
     case WM_BUTTON1DOWN: {
         if (!s || !IsEnabled(hwnd)) return MRFROMLONG(TRUE);
         FocusControl(hwnd);
@@ -68,15 +83,8 @@ MRESULT APIENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         ControlSize(hwnd, &w, &h);
         return Pass(hwnd, *s, s->spin.Press(x, y, w, h, s->edit));
     }
-    case WM_CHAR: {
-        USHORT flags = SHORT1FROMMP(mp1);
-        if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
-        if (!s || !IsEnabled(hwnd) || (flags & (KC_ALT | KC_CTRL)))
-            return PassKeyToOwner(hwnd, mp1, mp2);
-        s->edit.text = dialog::WindowText(hwnd);
-        const SpinReply reply = s->spin.Char(flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), s->edit);
-        return reply.taken ? Pass(hwnd, *s, reply) : PassKeyToOwner(hwnd, mp1, mp2);
-    }
+    case WM_CHAR:
+        return Char(hwnd, s, mp1, mp2);
     case WM_SETFOCUS:
         if (s) s->edit.Focus(SHORT1FROMMP(mp2));
         dialog::ControlChanged(hwnd);
