@@ -9,6 +9,7 @@
 
 #include "host_options.h"
 #include "setting_values.h"
+#include "somnara/saver_protocol.h"
 
 namespace somnara::host {
 
@@ -110,13 +111,13 @@ SaverFacts ReadSaverFacts(const std::string& modulePath, const std::string& prog
     if (!library) throw HostError(2, modulePath + ": not a somnara module");
     SaverFacts facts;
     facts.program = program;
-    facts.table = static_cast<const SomSettingsTable*>(dlsym(library, SOM_SETTINGS_SYMBOL));
+    facts.table = static_cast<const SomSettingsTable*>(dlsym(library, protocol::kSettingsSymbol));
     if (!facts.table)
         throw HostError(2, modulePath + ": the module describes no settings (no " +
-                               SOM_SETTINGS_SYMBOL + ")");
+                               protocol::kSettingsSymbol + ")");
     // "Fluid (DIVE) - Somnara module": the title, and the blitter it uses, which means nothing
     // to a daemon's list of savers.
-    const auto* text = static_cast<const char*>(dlsym(library, "MODULE_DESCRIPTION"));
+    const auto* text = static_cast<const char*>(dlsym(library, protocol::kDescriptionSymbol));
     facts.description = text ? text : program;
     facts.label = facts.description.substr(0, facts.description.find(" - "));
     if (const size_t tag = facts.label.find(" (DIVE)"); tag != std::string::npos)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#define SOMNARA_DISPLAY_API __attribute__((visibility("default")))
+#include "somnara/export.h"
 
 namespace somnara::platform {
 
@@ -30,24 +30,24 @@ struct DisplayOptions {
 // when the display asked for cannot be used (DisplayProblem says why). A foreign window is drawn
 // into whatever SOMNARA_HEADLESS and SDL_VIDEODRIVER say (they are about our own windows); its
 // size is the desktop's, and when it is resized, windows that covered the desktop follow.
-SOMNARA_DISPLAY_API bool ConfigureDisplay(const DisplayOptions& options);
+SOM_EXPORT bool ConfigureDisplay(const DisplayOptions& options);
 
 // Why the display asked for cannot be used, empty when it can: no DISPLAY/WAYLAND_DISPLAY, a
 // display naming no reachable server, a foreign window that does not exist. Starts the display.
 // Headless asked for is no problem.
-SOMNARA_DISPLAY_API std::string DisplayProblem();
+SOM_EXPORT std::string DisplayProblem();
 
 // Called once (on a platform thread, never from a signal handler) when the desktop went away:
 // the foreign window was destroyed or the X connection was lost; `why` is one line. Set it before
 // the display starts; without one the line goes to standard error.
-SOMNARA_DISPLAY_API void SetDesktopLostHandler(void (*handler)(const char* why));
+SOM_EXPORT void SetDesktopLostHandler(void (*handler)(const char* why));
 
 // True when the environment asks for the off-screen desktop: SOMNARA_HEADLESS=1, or
 // SDL_VIDEODRIVER "offscreen" or "dummy".
-SOMNARA_DISPLAY_API bool EnvironmentAsksHeadless();
+SOM_EXPORT bool EnvironmentAsksHeadless();
 
 // True when the desktop in use is the off-screen one (starts the display if needed).
-SOMNARA_DISPLAY_API bool DisplayIsOffscreen();
+SOM_EXPORT bool DisplayIsOffscreen();
 
 // Writes the whole desktop as the user sees it: every showing top-level window of this process
 // composited in z-order over black, desktop-sized, as an 8-bit RGB PNG. Windows the calling
@@ -55,23 +55,23 @@ SOMNARA_DISPLAY_API bool DisplayIsOffscreen();
 // thread are brought up to date. The file is written beside its name and renamed over it (a link
 // there is replaced, never followed). False when the file cannot be written, with a one-line
 // message naming it in *error, or on standard error without one.
-SOMNARA_DISPLAY_API bool ScreenshotDesktop(const char* pngPath, std::string* error = nullptr);
+SOM_EXPORT bool ScreenshotDesktop(const char* pngPath, std::string* error = nullptr);
 
 // The same picture in memory: width x height XRGB pixels, row 0 at the top.
-SOMNARA_DISPLAY_API std::vector<uint32_t> DesktopPixels(int* width, int* height);
+SOM_EXPORT std::vector<uint32_t> DesktopPixels(int* width, int* height);
 
 // True once a person pressed a key or a mouse button, or moved the mouse more than a few pixels,
 // in one of this process's windows since the last ClearUserInput (input messages are posted to
 // the windows as well). Screen savers end on this.
-SOMNARA_DISPLAY_API bool UserInputSeen();
-SOMNARA_DISPLAY_API void ClearUserInput();
+SOM_EXPORT bool UserInputSeen();
+SOM_EXPORT void ClearUserInput();
 
 // Runs the calling thread's messages for up to timeoutMs milliseconds (0: only those waiting).
 // Returns false when WM_QUIT was taken from the queue.
-SOMNARA_DISPLAY_API bool PumpMessages(int timeoutMs);
+SOM_EXPORT bool PumpMessages(int timeoutMs);
 
 // Ends the display thread and closes the display; windows still open are no longer shown. Called
 // at exit by itself when the host does not.
-SOMNARA_DISPLAY_API void ShutdownDisplay();
+SOM_EXPORT void ShutdownDisplay();
 
 } // namespace somnara::platform

@@ -7,8 +7,6 @@
 
 #include <stdint.h>
 
-#define SOM_SETTINGS_SYMBOL "SAVER_SETTINGS"
-
 enum SomSettingKind {
     SOM_SETTING_SLIDER = 1,       // a whole number chosen on a slider, low..high
     SOM_SETTING_NUMBER_FIELD = 2, // a whole number typed into a field, low..high

@@ -103,7 +103,7 @@ void DetachView(DialogRecord& d) {
     Views().erase(d.frame);
 }
 
-void MarkDirty(HWND) {
+void MarkViewsStale() {
     stale = true;
 }
 

@@ -15,8 +15,8 @@
 
 #include "display/backend.h"
 #include "display/quoted.h"
-#include "display/sdl_keys.h"
 #include "display/saver_pointer.h"
+#include "display/sdl_keys.h"
 #include "display/work_area.h"
 
 namespace somnara::platform::display {
@@ -312,7 +312,8 @@ class SdlBackend final : public Backend {
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            KeyCode k = TranslateSdlKey(e.key.keysym.sym, e.key.keysym.mod);
+            const input::CharMessage k =
+                input::ToCharMessage(SdlKeyEvent(e.key.keysym.sym, e.key.keysym.mod));
             sink.Key(top, k.virtualKey, k.character, (e.key.keysym.mod & KMOD_ALT) != 0,
                      e.type == SDL_KEYDOWN, e.key.repeat != 0);
             break;

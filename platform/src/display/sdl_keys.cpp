@@ -1,42 +1,32 @@
-// SDL's key codes in the window system's terms.
+// SDL's key codes as neutral key events: the table from this display's events to the key model.
 #include "display/sdl_keys.h"
 
 #include <SDL.h>
 
-#include "os2/win.h"
-
 namespace somnara::platform::display {
 
-KeyCode TranslateSdlKey(int key, int mods) {
-    bool shift = mods & KMOD_SHIFT;
-    switch (key) {
-    case SDLK_TAB:
-        return {USHORT(shift ? VK_BACKTAB : VK_TAB), 0};
-    case SDLK_RETURN:
-        return {VK_NEWLINE, '\r'};
-    case SDLK_KP_ENTER:
-        return {VK_ENTER, '\r'};
-    case SDLK_ESCAPE:
-        return {VK_ESC, 0x1B};
-    case SDLK_SPACE:
-        return {VK_SPACE, ' '};
-    case SDLK_LEFT:
-        return {VK_LEFT, 0};
-    case SDLK_RIGHT:
-        return {VK_RIGHT, 0};
-    case SDLK_UP:
-        return {VK_UP, 0};
-    case SDLK_DOWN:
-        return {VK_DOWN, 0};
-    default:
-        break;
+input::KeyEvent SdlKeyEvent(int key, int mods) {
+    using input::Key;
+    const bool shift = mods & KMOD_SHIFT;
+    struct Named {
+        int sdlKey;
+        Key key;
+    };
+    static const Named kNamed[] = {
+        {SDLK_TAB, Key::Tab},       {SDLK_RETURN, Key::Return}, {SDLK_KP_ENTER, Key::KeypadEnter},
+        {SDLK_ESCAPE, Key::Escape}, {SDLK_SPACE, Key::Space},   {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},   {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
+        {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},       {SDLK_BACKSPACE, Key::Backspace},
+        {SDLK_DELETE, Key::Delete},
+    };
+    for (const Named& n : kNamed)
+        if (n.sdlKey == key) return {.key = n.key, .shift = shift};
+    if (key > ' ' && key < 127) {
+        char c = (char)key;
+        if (shift && c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+        return {.key = Key::Character, .character = c, .shift = shift};
     }
-    if (key >= 32 && key < 127) {
-        int c = key;
-        if (shift && c >= 'a' && c <= 'z') c -= 'a' - 'A';
-        return {0, USHORT(c)};
-    }
-    return {};
+    return {.shift = shift};
 }
 
 } // namespace somnara::platform::display

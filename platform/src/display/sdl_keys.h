@@ -1,15 +1,10 @@
-// Internal: SDL's key codes in the window system's terms (virtual keys and characters).
+// Internal: SDL's keys as the neutral key events of the window system's one key model.
 #pragma once
 
-#include "os2/types.h"
+#include "input/key_event.h"
 
 namespace somnara::platform::display {
 
-struct KeyCode {
-    USHORT virtualKey = 0; // VK_*, 0 for none
-    USHORT character = 0;  // 0 for none
-};
-
-KeyCode TranslateSdlKey(int sdlKey, int sdlModifiers);
+input::KeyEvent SdlKeyEvent(int sdlKey, int sdlModifiers);
 
 } // namespace somnara::platform::display
