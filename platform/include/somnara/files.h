@@ -48,7 +48,7 @@ class SOM_EXPORT ReplacementFile {
 
 // Whether a file named `name` (no folder) beside target is a temporary that ReplacementFile made
 // for it: what a process killed before its Commit leaves behind.
-SOMNARA_FILES_API bool IsReplacementTemporaryOf(const std::string& target, const std::string& name);
+SOM_EXPORT bool IsReplacementTemporaryOf(const std::string& target, const std::string& name);
 
 // Appends size bytes to path, creating it when missing, without following a link at path and
 // without waiting: true only when path is a regular file and every byte was appended.
