@@ -10,6 +10,8 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -249,6 +251,36 @@ TEST_F(ForeignWindow, FramesChangedInPlacesLeaveTheWindowAsTheDesktop) {
         }
         EXPECT_TRUE(same) << "frame " << frame;
     }
+}
+
+// How often the display thread was switched out (slept or was preempted) so far; -1 when it is
+// not found.
+long DisplayThreadSwitches() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "somnara-display") continue;
+        std::ifstream status(task.path() / "status");
+        long switches = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                switches += std::stol(line.substr(line.find(':') + 1));
+        return switches;
+    }
+    return -1;
+}
+
+// With nothing to show the display thread sleeps until something wakes it: no timeout brings it
+// round (a loop that looked every few milliseconds would be switched hundreds of times a second).
+TEST_F(ForeignWindow, TheDisplayThreadSleepsWhileNothingIsShown) {
+    UseWindow(window_);
+    FullScreenPicture picture;
+    ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the last frame shown
+    const long before = DisplayThreadSwitches();
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(DisplayThreadSwitches() - before, 20);
 }
 
 // A cap below the refresh holds a render loop that never sleeps to it (the programs' -max-fps).

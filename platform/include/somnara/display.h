@@ -18,8 +18,11 @@ struct DisplayOptions {
     int depth = 32;             // colour depth the off-screen desktop reports (DiveQueryCaps)
     bool foreignWindow = false; // draw into a window another program made
     unsigned long foreignWindowId = 0; // its X window id; 0: the root window of $DISPLAY
-    int maxFps = 0;       // 0: the display's refresh (off screen 60; on battery power 30)
-    bool unpaced = false; // off screen: frames as fast as they come instead of at the rate
+    bool layerSurfaces = false;  // Wayland layer surfaces, one per output (not with foreignWindow)
+    std::string outputName = {}; // with layerSurfaces: only this output (empty: every output, or
+                                 // the one $SWAYLOCK_PLUGIN_OUTPUT_NAME names)
+    int maxFps = 0;              // 0: the display's refresh (off screen 60; on battery power 30)
+    bool unpaced = false;        // off screen: frames as fast as they come instead of at the rate
 };
 
 // Chooses the desktop and the rate frames are shown at. Call before anything else of the window

@@ -3,8 +3,7 @@
 // the desktop's, and a resize of it resizes the desktop. The showing top-level windows are
 // composed into one picture of the window's size, bottom first, and put into it. Only structure
 // and exposure events are selected on the window: its input belongs to the program that made it,
-// and no window of our own is made.
-#include <poll.h>
+// and no window of our own is made. Frames are paced by our clock at the display's rate.
 #include <pthread.h>
 #include <signal.h>
 #include <X11/Xlib.h>
@@ -13,14 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
-#include "display/backend.h"
+#include "display/backend_table.h"
+#include "display/composition.h"
 #include "display/desktop.h"
+#include "display/frame_pacer.h"
+#include "display/frame_rate.h"
 #include "display/quoted.h"
 #include "display/surface_store.h"
-#include "display/x11_errors.h"
-#include "display/x11_image.h"
+#include "display/x11/x11_errors.h"
+#include "display/x11/x11_image.h"
 
 namespace somnara::platform::display {
 namespace {
@@ -33,7 +34,7 @@ std::string Hex(unsigned long id) {
 
 class X11WindowBackend final : public Backend {
   public:
-    bool Open(const DesktopTarget& t, std::string* error) {
+    bool Open(const ForeignXWindow& t, std::string* error) {
         const char* name = std::getenv("DISPLAY");
         if (!name || !*name) {
             *error = "DISPLAY is not set, so there is no X window to draw in";
@@ -52,7 +53,7 @@ class X11WindowBackend final : public Backend {
             return false;
         }
         WatchXErrors(display_);
-        window_ = t.foreignWindowId ? Window(t.foreignWindowId) : DefaultRootWindow(display_);
+        window_ = t.windowId ? Window(t.windowId) : DefaultRootWindow(display_);
         XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
         // Asked after the selection, so that no resize falls between the two.
         XWindowAttributes a;
@@ -99,15 +100,12 @@ class X11WindowBackend final : public Backend {
         NoteLoss();
     }
 
-    void Pump(int timeoutMs, InputSink& sink) override {
-        if (gone_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-            return;
-        }
-        if (!XPending(display_) && !NoteLoss()) {
-            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            poll(&fd, 1, timeoutMs);
-        }
+    std::vector<int> Descriptors() override {
+        if (gone_) return {};
+        return {ConnectionNumber(display_)};
+    }
+
+    Clock::time_point Dispatch(InputSink& sink) override {
         int width = info_.cx, height = info_.cy;
         bool exposed = false;
         while (!NoteLoss() && XPending(display_)) {
@@ -119,19 +117,25 @@ class X11WindowBackend final : public Backend {
                 height = e.xconfigure.height;
             } else if (e.type == DestroyNotify && e.xdestroywindow.window == window_) {
                 Lose("the X window " + Hex(window_) + " was destroyed");
-                return;
+                return kNever;
             } else if (e.type == Expose && e.xexpose.window == window_) {
                 exposed = true;
             }
         }
-        if (gone_) return;
+        if (gone_) return kNever;
         if (width != info_.cx || height != info_.cy) {
             Resize(width, height);
             sink.DesktopResized(info_.cx, info_.cy);
         } else if (exposed) {
             image_->Put();
         }
+        return kNever;
     }
+
+    bool FrameWanted(Clock::time_point now) override {
+        return !gone_ && pacer_.TakeIfDue(now, FrameRateCap());
+    }
+    Clock::time_point NextFrameDue() const override { return gone_ ? kNever : pacer_.Due(); }
 
     void StartHostedFrame(HWND) override {}
     void EndHosted(HWND) override {}
@@ -189,45 +193,11 @@ class X11WindowBackend final : public Backend {
         return true;
     }
 
-    bool Covers(const TopLevelView& v) const {
-        return v.x <= 0 && v.y <= 0 && v.x + v.cx >= info_.cx && v.y + v.cy >= info_.cy;
+    FramePixels Frame() const {
+        return {image_->Pixels(), image_->Pitch(), image_->Width(), image_->Height()};
     }
 
-    // The showing windows, bottom first, from the lowest that covers the whole desktop (or over
-    // black when none does).
-    void Compose() {
-        std::vector<const TopLevelView*> shown;
-        for (const auto& v : views_) {
-            if (!v.showing) continue;
-            shown.push_back(&v);
-            if (Covers(v)) break;
-        }
-        uint32_t* pixels = image_->Pixels();
-        if (!pixels) return;
-        if (shown.empty() || !Covers(*shown.back()))
-            for (int row = 0; row < image_->Height(); ++row)
-                std::fill_n(pixels + size_t(row) * image_->Pitch(), image_->Width(), 0u);
-        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
-            Draw(**it);
-    }
-
-    void Draw(const TopLevelView& v) {
-        auto surface = ExistingSurfaceOf(v.hwnd);
-        if (!surface) return;
-        std::lock_guard lk(surface->m);
-        TakeChanges(*surface, changed_); // all of it is copied now
-        // The window's top-left corner in the picture (row 0 at the top).
-        const LONG left = v.x, top = info_.cy - (v.y + v.cy);
-        const LONG firstCol = std::max<LONG>(0, -left);
-        const LONG lastCol = std::min<LONG>(surface->width, image_->Width() - left);
-        const LONG firstRow = std::max<LONG>(0, -top);
-        const LONG lastRow = std::min<LONG>(surface->height, image_->Height() - top);
-        if (firstCol >= lastCol) return;
-        for (LONG row = firstRow; row < lastRow; ++row)
-            std::memcpy(image_->Pixels() + size_t(top + row) * image_->Pitch() + left + firstCol,
-                        surface->pixels.data() + size_t(row) * surface->width + firstCol,
-                        size_t(lastCol - firstCol) * 4);
-    }
+    void Compose() { ComposeDesktop(views_, Frame(), ComposeFor::Screen); }
 
     Display* display_ = nullptr;
     Window window_ = 0;
@@ -238,13 +208,14 @@ class X11WindowBackend final : public Backend {
     std::vector<PixelRect> changed_; // reused frame to frame
     bool wholeNeeded_ = true;        // the picture does not hold the windows as they are now
     bool gone_ = false; // the window or the connection went away: nothing more is drawn
+    FramePacer pacer_;
 };
 
 } // namespace
 
-std::unique_ptr<Backend> OpenX11WindowBackend(const DesktopTarget& target, std::string* error) {
+std::unique_ptr<Backend> OpenX11WindowBackend(const DesktopKind& kind, std::string* error) {
     auto b = std::make_unique<X11WindowBackend>();
-    if (!b->Open(target, error)) return nullptr;
+    if (!b->Open(std::get<ForeignXWindow>(kind), error)) return nullptr;
     return b;
 }
 

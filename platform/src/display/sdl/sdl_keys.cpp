@@ -1,5 +1,5 @@
 // SDL's key codes in the window system's terms.
-#include "display/sdl_keys.h"
+#include "display/sdl/sdl_keys.h"
 
 #include <SDL.h>
 

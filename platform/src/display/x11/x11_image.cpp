@@ -1,5 +1,5 @@
 // The foreign-window backend's picture: XShm with a fallback to XPutImage, paced by completion.
-#include "display/x11_image.h"
+#include "display/x11/x11_image.h"
 
 #include <poll.h>
 #include <sys/ipc.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/x11_errors.h"
+#include "display/x11/x11_errors.h"
 
 namespace somnara::platform::display {
 namespace {
