@@ -27,10 +27,11 @@ void DrawWindow(const TopLevelView& v, const FramePixels& frame, ComposeFor purp
     const LONG firstRow = std::max<LONG>(0, -top);
     const LONG lastRow = std::min<LONG>(surface->height, frame.height - top);
     if (firstCol >= lastCol) return;
+    const uint32_t* shown = surface->Shown();
+    const LONG pitch = surface->ShownPitch();
     for (LONG row = firstRow; row < lastRow; ++row)
         std::memcpy(frame.pixels + size_t(top + row) * frame.pitch + left + firstCol,
-                    surface->pixels.data() + size_t(row) * surface->width + firstCol,
-                    size_t(lastCol - firstCol) * 4);
+                    shown + size_t(row) * pitch + firstCol, size_t(lastCol - firstCol) * 4);
 }
 
 } // namespace

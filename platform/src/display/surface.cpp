@@ -23,6 +23,7 @@ namespace {
 thread_local std::shared_ptr<WindowSurface> heldSurface;
 thread_local HWND heldTopLevel = 0;
 thread_local LONG heldOffsetX = 0, heldRowOffset = 0; // the locked window within the surface
+thread_local bool heldDirect = false;                 // the lock is of one of the backend's buffers
 // Off screen, and for frames with nowhere to go: when this thread's next frame is due.
 thread_local FramePacer framePacer;
 
@@ -87,9 +88,20 @@ SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height)
     heldTopLevel = f.topLevel;
     heldOffsetX = f.offsetX;
     heldRowOffset = f.rowOffset;
+    // A window that is its whole surface is drawn straight into the buffer the backend shows
+    // next, where it offers them.
+    const DirectFrames* d = s->direct.get();
+    heldDirect = d && f.offsetX == 0 && f.rowOffset == 0 && LONG(width) == s->width &&
+                 LONG(height) == s->height && d->width == s->width && d->height == s->height;
     SurfaceLock lock;
-    lock.pixels = s->pixels.data() + size_t(f.rowOffset) * s->width + f.offsetX;
-    lock.pitch = s->width;
+    if (heldDirect) {
+        lock.pixels = d->pixels[d->next];
+        lock.pitch = d->pitch;
+        lock.lacking = &d->lacking[d->next];
+    } else {
+        lock.pixels = s->pixels.data() + size_t(f.rowOffset) * s->width + f.offsetX;
+        lock.pitch = s->width;
+    }
     lock.width = (LONG)width;
     lock.height = (LONG)height;
     lock.window = f.window;
@@ -116,7 +128,10 @@ void UnlockAndPresent(const SurfaceLock&, const std::vector<PixelRect>* changed)
             r.y += heldRowOffset;
         }
     }
-    NoteChange(*s, changed ? &inSurface : nullptr);
+    if (heldDirect)
+        NoteDirectFrame(*s, changed ? &inSurface : nullptr);
+    else
+        NoteChange(*s, changed ? &inSurface : nullptr);
     if (!IsOffscreen()) s->framePending = true;
     s->m.unlock();
     SurfaceChanged(top);

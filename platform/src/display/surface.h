@@ -19,6 +19,10 @@ struct SurfaceLock {
     HWND window = 0;            // 0: no window there; nothing was locked
     uint64_t surfaceSerial = 0; // which surface, and its version as it was locked: a blitter
     uint64_t version = 0;       // that finds both as it left them knows what the pixels hold
+    // Set when pixels is one of the buffers a backend shows from (direct_frames.h): what this
+    // buffer lacks of the latest frame, to be drawn besides what changed since. The buffers
+    // alternate, so pixels is no mark of which surface this is.
+    const ChangedArea* lacking = nullptr;
 };
 
 // Locks the surface of the top-level window of this process whose lower-left corner is at

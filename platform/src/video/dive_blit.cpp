@@ -73,25 +73,33 @@ using BlitFunction = void (*)(const video::BlitSource&, const video::BlitGeometr
 // Draws the frame into a window's surface, with the overlay over it: where the tracker knows what
 // the surface holds, only the parts that changed. The whole frame is drawn while text lies over
 // the picture (or has just gone from it), and when scaled smoothly, since a changed image pixel
-// then reaches beyond its own block.
+// then reaches beyond its own block. Into a backend's buffer, what the buffer lacks of the latest
+// frame is drawn too; only what changed since the latest is handed on to be shown.
 void BlitIntoWindow(video::DiveInstance& dive, const video::BlitSource& from,
                     const BlitSnapshot& snapshot, const display::SurfaceLock& lock,
                     BlitFunction blit) {
     const video::BlitGeometry& g = snapshot.geometry;
     const BlitSurface surface{lock.pixels, lock.pitch, lock.width, lock.height};
+    // The backend's buffers alternate: the tracker knows them by their surface alone.
+    display::SurfaceLock tracked = lock;
+    if (lock.lacking) tracked.pixels = nullptr;
     thread_local std::vector<display::PixelRect> changed;
     std::lock_guard guard(dive.changesMutex);
     const bool whole = blit != video::BlitScaled || dive.overlayShown || video::OverlayWanted();
+    // changed then lists all that differs from the latest frame.
     const bool partly =
-        dive.changes.Compare(from, g, snapshot.blitPalette, lock, changed) && !whole;
-    if (partly) {
+        dive.changes.Compare(from, g, snapshot.blitPalette, tracked, changed) && !whole;
+    if (partly && !(lock.lacking && lock.lacking->Whole())) {
         for (const display::PixelRect& r : changed)
             blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
+        if (lock.lacking)
+            for (const display::PixelRect& r : lock.lacking->Rects())
+                blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
     } else {
         blit(from, g, snapshot.blitPalette, surface);
     }
     dive.overlayShown = video::DrawOverlay(surface);
-    dive.changes.Drawn(lock);
+    dive.changes.Drawn(tracked);
     display::UnlockAndPresent(lock, partly ? &changed : nullptr);
 }
 

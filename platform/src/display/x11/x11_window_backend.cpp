@@ -1,7 +1,9 @@
 // The backend that draws into an X window another program made (a screen-saver daemon's, a
 // locker's, a wallpaper tool's) or into the root window. That window is the desktop: its size is
 // the desktop's, and a resize of it resizes the desktop. The showing top-level windows are
-// composed into one picture of the window's size, bottom first, and put into it. Only structure
+// composed into one picture of the window's size, bottom first, and put into it; in the usual
+// case, a saver's window alone and exactly over the desktop, the blits write straight into the
+// two shared images the server reads, in turn, and only what changed is put. Only structure
 // and exposure events are selected on the window: its input belongs to the program that made it,
 // and no window of our own is made. Frames are paced by our clock at the display's rate.
 #include <pthread.h>
@@ -61,10 +63,12 @@ class X11WindowBackend final : public Backend {
             *error = "there is no X window " + Hex(window_) + " on " + displayName_;
             return false;
         }
-        image_ = std::make_unique<XFrameImage>(display_, window_, a.visual, a.depth);
-        if (!image_->Resize(a.width, a.height, error)) {
-            *error = "X window " + Hex(window_) + ": " + *error;
-            return false;
+        for (auto& image : images_) {
+            image = std::make_unique<XFrameImage>(display_, window_, a.visual, a.depth);
+            if (!image->Resize(a.width, a.height, error)) {
+                *error = "X window " + Hex(window_) + ": " + *error;
+                return false;
+            }
         }
         info_.cx = a.width;
         info_.cy = a.height;
@@ -76,7 +80,9 @@ class X11WindowBackend final : public Backend {
     ~X11WindowBackend() override {
         if (!display_) return;
         bool lost = XConnectionLost(display_);
-        image_.reset();
+        EndDirect();
+        for (auto& image : images_)
+            image.reset();
         UnwatchXErrors(display_);
         // A broken connection is left as it is: closing it would only call the handlers again.
         if (!lost) XCloseDisplay(display_);
@@ -86,16 +92,19 @@ class X11WindowBackend final : public Backend {
     bool Offscreen() const override { return false; }
     void Sync(const std::vector<TopLevelView>& views) override {
         views_ = views;
-        wholeNeeded_ = true; // windows came, went or moved: the picture is composed anew
+        const TopLevelView* sole = SoleWindow();
+        if (!sole || sole->hwnd != directWindow_) EndDirect();
     }
 
     void Present(const TopLevelView& v) override {
         if (gone_) return;
-        image_->WaitUntilRead(); // the server may still be reading the pixels Compose writes
-        if (!PresentChangedParts(v)) {
+        const TopLevelView* sole = SoleWindow();
+        if (!(sole && sole->hwnd == v.hwnd && PresentDirect(v))) {
+            EndDirect();
+            XFrameImage& image = *images_[front_];
+            image.WaitUntilRead(); // the server may still be reading the pixels Compose writes
             Compose();
-            image_->Put();
-            wholeNeeded_ = false;
+            image.Put();
         }
         NoteLoss();
     }
@@ -111,7 +120,7 @@ class X11WindowBackend final : public Backend {
         while (!NoteLoss() && XPending(display_)) {
             XEvent e;
             XNextEvent(display_, &e);
-            if (image_->TakeCompletion(e)) continue;
+            if (images_[0]->TakeCompletion(e) || images_[1]->TakeCompletion(e)) continue;
             if (e.type == ConfigureNotify && e.xconfigure.window == window_) {
                 width = e.xconfigure.width;
                 height = e.xconfigure.height;
@@ -127,7 +136,7 @@ class X11WindowBackend final : public Backend {
             Resize(width, height);
             sink.DesktopResized(info_.cx, info_.cy);
         } else if (exposed) {
-            image_->Put();
+            images_[front_]->Put();
         }
         return kNever;
     }
@@ -154,47 +163,95 @@ class X11WindowBackend final : public Backend {
     }
 
     void Resize(int width, int height) {
+        EndDirect();
         std::string error;
-        if (!image_->Resize(width, height, &error)) {
-            Lose("X window " + Hex(window_) + ": " + error);
-            return;
-        }
+        for (auto& image : images_)
+            if (!image->Resize(width, height, &error)) {
+                Lose("X window " + Hex(window_) + ": " + error);
+                return;
+            }
         info_.cx = width;
         info_.cy = height;
         Compose();
-        image_->Put();
+        images_[front_]->Put();
     }
 
-    // The usual case, a saver's window alone and exactly over the desktop: only what changed in
-    // its surface is copied into the picture and sent. False when the picture is to be composed
-    // whole.
-    bool PresentChangedParts(const TopLevelView& v) {
-        const TopLevelView* top = nullptr;
-        for (const auto& view : views_)
-            if (view.showing) {
-                top = &view;
-                break;
-            }
-        if (wholeNeeded_ || !top || top->hwnd != v.hwnd || v.x != 0 || v.y != 0 ||
-            v.cx != info_.cx || v.cy != info_.cy)
-            return false;
+    // The topmost showing window when it lies exactly over the desktop, else null.
+    const TopLevelView* SoleWindow() const {
+        for (const auto& view : views_) {
+            if (!view.showing) continue;
+            if (view.x == 0 && view.y == 0 && view.cx == info_.cx && view.cy == info_.cy)
+                return &view;
+            return nullptr;
+        }
+        return nullptr;
+    }
+
+    // Shows the sole window from the images its blits write into, first handing them to its
+    // surface. False when its surface does not fit the images (it is about to be resized).
+    bool PresentDirect(const TopLevelView& v) {
         auto surface = ExistingSurfaceOf(v.hwnd);
         if (!surface) return false;
         std::lock_guard lk(surface->m);
-        if (surface->width != image_->Width() || surface->height != image_->Height() ||
-            !TakeChanges(*surface, changed_))
-            return false; // Draw takes the changes as it copies the whole surface
-        for (const PixelRect& r : changed_)
-            for (LONG row = r.y; row < r.y + r.cy; ++row)
-                std::memcpy(image_->Pixels() + size_t(row) * image_->Pitch() + r.x,
-                            surface->pixels.data() + size_t(row) * surface->width + r.x,
-                            size_t(r.cx) * 4);
-        image_->Put(changed_);
+        if (surface->width != images_[0]->Width() || surface->height != images_[0]->Height())
+            return false;
+        if (!direct_ || surface->direct != direct_) StartDirect(v.hwnd, surface);
+        DirectFrames& d = *direct_;
+        const int latest = 1 - d.next;
+        if (surface->version != d.frameVersion) {
+            // Painted, or just handed over: the surface's own pixels are the picture.
+            images_[latest]->WaitUntilRead();
+            for (LONG row = 0; row < surface->height; ++row)
+                std::memcpy(images_[latest]->Pixels() + size_t(row) * d.pitch,
+                            surface->pixels.data() + size_t(row) * surface->width,
+                            size_t(surface->width) * 4);
+            d.lacking[latest].Clear();
+            d.lacking[d.next].AddWhole();
+            d.frameVersion = surface->version;
+            TakeChanges(*surface, changed_);
+            images_[latest]->Put();
+        } else if (TakeChanges(*surface, changed_)) {
+            images_[latest]->Put(changed_);
+        } else {
+            images_[latest]->Put();
+        }
+        front_ = latest;
+        // The blitter writes the other image next: the server must have read it.
+        images_[d.next]->WaitUntilRead();
         return true;
     }
 
+    // The window's blits go straight into the images from now on. Surface lock held.
+    void StartDirect(HWND window, const std::shared_ptr<WindowSurface>& surface) {
+        EndDirect();
+        direct_ = std::make_shared<DirectFrames>();
+        direct_->pixels[0] = images_[0]->Pixels();
+        direct_->pixels[1] = images_[1]->Pixels();
+        direct_->pitch = images_[0]->Pitch();
+        direct_->width = surface->width;
+        direct_->height = surface->height;
+        direct_->next = 1 - front_;
+        direct_->frameVersion = surface->version - 1; // the first frame copies the surface
+        surface->direct = direct_;
+        directWindow_ = window;
+        directSurface_ = surface;
+    }
+
+    // The window's surface takes its pixels back, with the latest frame.
+    void EndDirect() {
+        if (!direct_) return;
+        if (auto surface = directSurface_.lock()) {
+            std::lock_guard lk(surface->m);
+            if (surface->direct == direct_) EndDirectFrames(*surface);
+        }
+        direct_.reset();
+        directSurface_.reset();
+        directWindow_ = 0;
+    }
+
     FramePixels Frame() const {
-        return {image_->Pixels(), image_->Pitch(), image_->Width(), image_->Height()};
+        const XFrameImage& image = *images_[front_];
+        return {image.Pixels(), image.Pitch(), image.Width(), image.Height()};
     }
 
     void Compose() { ComposeDesktop(views_, Frame(), ComposeFor::Screen); }
@@ -202,11 +259,15 @@ class X11WindowBackend final : public Backend {
     Display* display_ = nullptr;
     Window window_ = 0;
     std::string displayName_; // quoted, for messages
-    std::unique_ptr<XFrameImage> image_;
+    std::unique_ptr<XFrameImage> images_[2];
+    int front_ = 0; // the image last put: composed frames and exposures use it
     DesktopInfo info_;
     std::vector<TopLevelView> views_;
     std::vector<PixelRect> changed_; // reused frame to frame
-    bool wholeNeeded_ = true;        // the picture does not hold the windows as they are now
+    // While the sole window's blits go straight into the images: its buffers and surface.
+    std::shared_ptr<DirectFrames> direct_;
+    std::weak_ptr<WindowSurface> directSurface_;
+    HWND directWindow_ = 0;
     bool gone_ = false; // the window or the connection went away: nothing more is drawn
     FramePacer pacer_;
 };
