@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -92,12 +93,12 @@ class SdlBackend final : public Backend {
         SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
         // Events another thread puts into SDL's queue pass no descriptor the loop waits on.
         displayThread_ = std::this_thread::get_id();
-        SDL_AddEventWatch(WakeForQueuedEvent, this);
+        SDL_SetEventFilter(TakeEventFromOtherThread, this);
         return true;
     }
 
     ~SdlBackend() override {
-        if (opened_) SDL_DelEventWatch(WakeForQueuedEvent, this);
+        if (opened_) SDL_SetEventFilter(nullptr, nullptr);
         for (auto& [h, n] : natives_)
             Close(n);
         natives_.clear();
@@ -182,6 +183,11 @@ class SdlBackend final : public Backend {
         if (!heldBack_.empty() && WaitsForFrame(heldBack_.front())) return HeldUntil();
         std::deque<SDL_Event> events;
         events.swap(heldBack_);
+        {
+            std::lock_guard lk(fromOtherThreadsLock_);
+            events.insert(events.end(), fromOtherThreads_.begin(), fromOtherThreads_.end());
+            fromOtherThreads_.clear();
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e))
             events.push_back(e);
@@ -224,9 +230,17 @@ class SdlBackend final : public Backend {
     }
 
   private:
-    static int WakeForQueuedEvent(void* backend, SDL_Event*) {
-        if (std::this_thread::get_id() != static_cast<SdlBackend*>(backend)->displayThread_)
-            WakeDisplayLoop();
+    // SDL's event filter: an event pushed by another thread is taken into a queue of our own and
+    // the loop woken (SDL calls filters before it queues the event, so a wake-up alone could come
+    // too early); SDL's own events, queued on the display thread, pass.
+    static int TakeEventFromOtherThread(void* data, SDL_Event* event) {
+        auto& backend = *static_cast<SdlBackend*>(data);
+        if (std::this_thread::get_id() == backend.displayThread_) return 1;
+        {
+            std::lock_guard lk(backend.fromOtherThreadsLock_);
+            backend.fromOtherThreads_.push_back(*event);
+        }
+        WakeDisplayLoop();
         return 0;
     }
 
@@ -460,6 +474,8 @@ class SdlBackend final : public Backend {
     FramePacer pacer_;
     int connection_ = -1; // SDL's X connection; -1 until known, or on other window systems
     std::thread::id displayThread_;
+    std::mutex fromOtherThreadsLock_;
+    std::deque<SDL_Event> fromOtherThreads_; // pushed by other threads, for the next Dispatch
 };
 
 } // namespace
