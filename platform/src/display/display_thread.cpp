@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "display/backend_table.h"
+#include "display/blit_place.h"
 #include "display/composition.h"
 #include "display/desktop.h"
 #include "display/desktop_kind.h"
@@ -305,6 +306,7 @@ void ResizeDesktop(LONG cx, LONG cy) {
 }
 
 void TopLevelsChanged() {
+    NoteLayoutChange();
     State& s = S();
     s.layoutDirty = true;
     s.wakeEvent.Wake();

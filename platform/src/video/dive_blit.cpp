@@ -29,6 +29,7 @@ struct BlitSnapshot {
     bool blitterSet;
     LONG screenX, screenY;
     video::BlitGeometry geometry;
+    display::BlitPlace place;
 };
 
 void Record(const video::ImageBuffer& image, const RGB2* palette) {
@@ -149,11 +150,14 @@ SOM_API ULONG APIENTRY DiveSetupBlitter(HDIVE instance, PSETUP_BLITTER setup) {
     // Beyond the first rectangles the rest of the window is not painted.
     g.rectCount = setup->pVisDstRects ? std::min(setup->ulNumDstRects, video::kMaxVisibleRects) : 0;
     std::copy_n(setup->pVisDstRects, g.rectCount, g.visibleRects);
+    display::BlitPlace place = display::ResolveBlitPlace(setup->lScreenPosX, setup->lScreenPosY,
+                                                         LONG(g.dstWidth), LONG(g.dstHeight));
 
     std::lock_guard lock(dive->mutex);
     dive->geometry = g;
     dive->screenX = setup->lScreenPosX;
     dive->screenY = setup->lScreenPosY;
+    dive->place = std::move(place);
     dive->blitterSet = true;
     return DIVE_SUCCESS;
 }
@@ -177,6 +181,7 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
         snapshot.screenX = dive->screenX;
         snapshot.screenY = dive->screenY;
         snapshot.geometry = dive->geometry;
+        snapshot.place = dive->place;
     }
     Record(*image, snapshot.palette);
     if (!snapshot.blitterSet) {
@@ -197,8 +202,15 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
         target->Present(surface);
         return DIVE_SUCCESS;
     }
-    const display::SurfaceLock lock =
-        display::LockSurfaceAt(snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
+    const uint64_t resolvedAt = snapshot.place.layout;
+    const display::SurfaceLock lock = display::LockSurface(
+        snapshot.place, snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
+    if (snapshot.place.layout != resolvedAt) {
+        // Resolved anew after a layout change: later frames start from here, unless the
+        // blitter was set up again meanwhile.
+        std::lock_guard guard(dive->mutex);
+        if (dive->place.layout == resolvedAt) dive->place = snapshot.place;
+    }
     if (lock.window == 0) return DIVE_SUCCESS; // no window there: nothing to draw into
     BlitIntoWindow(*dive, from, snapshot, lock, blit);
     return DIVE_SUCCESS;
