@@ -254,37 +254,43 @@ TEST_F(ForeignWindow, FramesChangedInPlacesLeaveTheWindowAsTheDesktop) {
 }
 
 // Frames that change a few image pixels each, shown through the two images the server reads in
-// turn: after each frame the window holds exactly the image scaled, every change of this frame and
-// of the frames before included.
+// turn: after each frame the window holds exactly the image scaled (at a whole ratio and at
+// another), every change of this frame and of the frames before included.
 TEST_F(ForeignWindow, EveryChangeReachesTheWindowThroughBothImages) {
     UseWindow(window_);
-    FullScreenPicture picture(64, 40); // 5x scaled to 320x200
-    ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
-    std::vector<BYTE> image(64 * 40);
-    for (ULONG y = 0; y < 40; ++y)
-        for (ULONG x = 0; x < 64; ++x)
-            image[y * 64 + x] = x < 32 ? 1 : 2;
     const uint32_t colours[3] = {0x000000, kRed, kBlue}; // the picture's palette
-    uint32_t random = 777;
-    for (int frame = 0; frame < 16; ++frame) {
-        for (int dot = 0; dot < 2; ++dot) {
-            random = random * 1103515245 + 12345;
-            const ULONG x = (random >> 8) % 64, y = (random >> 16) % 40;
-            image[y * 64 + x] = BYTE((random >> 4) % 3);
-            picture.SetPixel(x, y, image[y * 64 + x]);
+    struct Size {
+        ULONG width, height;
+    };
+    for (const Size size : {Size{64, 40}, Size{90, 70}}) {
+        FullScreenPicture picture(size.width, size.height); // scaled to 320x200
+        ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+        std::vector<BYTE> image(size.width * size.height);
+        for (ULONG y = 0; y < size.height; ++y)
+            for (ULONG x = 0; x < size.width; ++x)
+                image[y * size.width + x] = x < size.width / 2 ? 1 : 2;
+        uint32_t random = 777;
+        for (int frame = 0; frame < 16; ++frame) {
+            for (int dot = 0; dot < 2; ++dot) {
+                random = random * 1103515245 + 12345;
+                const ULONG x = (random >> 8) % size.width, y = (random >> 16) % size.height;
+                image[y * size.width + x] = BYTE((random >> 4) % 3);
+                picture.SetPixel(x, y, image[y * size.width + x]);
+            }
+            picture.Frame();
+            picture.Frame(); // the first frame is surely put once the second was handed over
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            XImage* shown = XGetImage(x_, window_, 0, 0, 320, 200, AllPlanes, ZPixmap);
+            ASSERT_NE(shown, nullptr);
+            int wrong = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x)
+                    wrong +=
+                        (uint32_t(XGetPixel(shown, x, y)) & 0xFFFFFF) !=
+                        colours[image[(y * size.height / 200) * size.width + x * size.width / 320]];
+            XDestroyImage(shown);
+            EXPECT_EQ(wrong, 0) << size.width << "x" << size.height << ", frame " << frame;
         }
-        picture.Frame();
-        picture.Frame(); // the first frame is surely put once the second was handed over
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        XImage* shown = XGetImage(x_, window_, 0, 0, 320, 200, AllPlanes, ZPixmap);
-        ASSERT_NE(shown, nullptr);
-        int wrong = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x)
-                wrong += (uint32_t(XGetPixel(shown, x, y)) & 0xFFFFFF) !=
-                         colours[image[(y / 5) * 64 + x / 5]];
-        XDestroyImage(shown);
-        EXPECT_EQ(wrong, 0) << "frame " << frame;
     }
 }
 

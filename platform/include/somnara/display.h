@@ -32,11 +32,13 @@ struct DisplayOptions {
 // SDL_VIDEODRIVER is "offscreen" or "dummy", when neither DISPLAY nor WAYLAND_DISPLAY is set, or
 // when the display asked for cannot be used (DisplayProblem says why). A foreign window is drawn
 // into whatever SOMNARA_HEADLESS and SDL_VIDEODRIVER say (they are about our own windows); its
-// size is the desktop's, and when it is resized, windows that covered the desktop follow.
+// size is the desktop's, and when it is resized, windows that covered the desktop follow. Layer
+// surfaces likewise; a platform built without their backend says so through DisplayProblem.
 SOMNARA_DISPLAY_API bool ConfigureDisplay(const DisplayOptions& options);
 
 // Why the display asked for cannot be used, empty when it can: no DISPLAY/WAYLAND_DISPLAY, a
-// display naming no reachable server, a foreign window that does not exist. Starts the display.
+// display naming no reachable server, a foreign window that does not exist, layer surfaces where
+// they are not built. Starts the display.
 // Headless asked for is no problem.
 SOMNARA_DISPLAY_API std::string DisplayProblem();
 

@@ -72,13 +72,16 @@ class Backend {
     virtual bool Offscreen() const = 0;
     // Brings the backend's windows in line with the window system's (topmost first).
     virtual void Sync(const std::vector<TopLevelView>& windows) = 0;
-    // Shows the window's surface as it stands now.
+    // Shows the window's surface as it stands now. The blitters waiting for this frame go on
+    // as it returns: a buffer they write next (direct_frames.h) must be free by then.
     virtual void Present(const TopLevelView& window) = 0;
 
     // The descriptors whose input the loop waits for (the display connection); may be none.
     virtual std::vector<int> Descriptors() = 0;
-    // Hands every event waiting to the sink, without blocking. Returns when it must be called
-    // again even if no descriptor becomes readable (input held back for a while), else kNever.
+    // Hands every event waiting to the sink, without blocking; called after Present in each
+    // round, since showing may read events. Returns when the loop must come round again though
+    // no descriptor becomes readable (input held back for a while; now, when an event such as a
+    // frame callback just made a frame wanted), else kNever.
     virtual Clock::time_point Dispatch(InputSink& sink) = 0;
     // Whether the backend wants the next frame now; true takes that frame's turn.
     virtual bool FrameWanted(Clock::time_point now) = 0;
