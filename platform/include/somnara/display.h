@@ -18,8 +18,11 @@ struct DisplayOptions {
     int depth = 32;             // colour depth the off-screen desktop reports (DiveQueryCaps)
     bool foreignWindow = false; // draw into a window another program made
     unsigned long foreignWindowId = 0; // its X window id; 0: the root window of $DISPLAY
-    int maxFps = 0;       // 0: the display's refresh (off screen 60; on battery power 30)
-    bool unpaced = false; // off screen: frames as fast as they come instead of at the rate
+    bool layerSurfaces = false;  // Wayland layer surfaces, one per output (not with foreignWindow)
+    std::string outputName = {}; // with layerSurfaces: only this output (empty: every output, or
+                                 // the one $SWAYLOCK_PLUGIN_OUTPUT_NAME names)
+    int maxFps = 0;              // 0: the display's refresh (off screen 60; on battery power 30)
+    bool unpaced = false;        // off screen: frames as fast as they come instead of at the rate
 };
 
 // Chooses the desktop and the rate frames are shown at. Call before anything else of the window
@@ -29,11 +32,13 @@ struct DisplayOptions {
 // SDL_VIDEODRIVER is "offscreen" or "dummy", when neither DISPLAY nor WAYLAND_DISPLAY is set, or
 // when the display asked for cannot be used (DisplayProblem says why). A foreign window is drawn
 // into whatever SOMNARA_HEADLESS and SDL_VIDEODRIVER say (they are about our own windows); its
-// size is the desktop's, and when it is resized, windows that covered the desktop follow.
+// size is the desktop's, and when it is resized, windows that covered the desktop follow. Layer
+// surfaces likewise; a platform built without their backend says so through DisplayProblem.
 SOM_EXPORT bool ConfigureDisplay(const DisplayOptions& options);
 
 // Why the display asked for cannot be used, empty when it can: no DISPLAY/WAYLAND_DISPLAY, a
-// display naming no reachable server, a foreign window that does not exist. Starts the display.
+// display naming no reachable server, a foreign window that does not exist, layer surfaces where
+// they are not built. Starts the display.
 // Headless asked for is no problem.
 SOM_EXPORT std::string DisplayProblem();
 

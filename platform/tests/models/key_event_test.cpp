@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "display/sdl_keys.h"
+#include "display/sdl/sdl_keys.h"
 #include "input/key_event.h"
 #include "os2/win.h"
 #include "script/script_parser.h"

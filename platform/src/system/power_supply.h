@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace somnara::platform::display {
+namespace somnara::platform::system {
 
 // True when no mains supply is online and a battery is discharging. A folder that cannot be read
 // counts as mains: nothing is slowed down on a guess.
@@ -12,4 +12,4 @@ bool OnBatteryPower(const std::string& powerSupplyFolder);
 // The folder to read: $SOMNARA_POWER_SUPPLY when set, else /sys/class/power_supply.
 std::string PowerSupplyFolder();
 
-} // namespace somnara::platform::display
+} // namespace somnara::platform::system

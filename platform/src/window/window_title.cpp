@@ -1,16 +1,16 @@
 // Titles of top-level windows.
-#include "display/window_title.h"
+#include "window/window_title.h"
 
-namespace somnara::platform::display {
+namespace somnara::platform::window {
 namespace {
 
-std::string ApplicationClass(const window::Window& w) {
+std::string ApplicationClass(const Window& w) {
     return !w.className.empty() && w.className[0] != '#' ? w.className : std::string();
 }
 
 } // namespace
 
-std::string ShownTitle(const window::Window& topLevel) {
+std::string ShownTitle(const Window& topLevel) {
     if (!topLevel.text.empty()) return topLevel.text;
     if (topLevel.isFrame) {
         for (HWND c : topLevel.children) {
@@ -23,4 +23,4 @@ std::string ShownTitle(const window::Window& topLevel) {
     return ApplicationClass(topLevel);
 }
 
-} // namespace somnara::platform::display
+} // namespace somnara::platform::window

@@ -1,5 +1,5 @@
 // RGB PNG files through libpng.
-#include "display/png_file.h"
+#include "picture/png_file.h"
 
 #include <png.h>
 
@@ -11,7 +11,7 @@
 
 #include "somnara/files.h"
 
-namespace somnara::platform::display {
+namespace somnara::platform::picture {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool WriteRgbPng(const std::string& path, const uint32_t* pixels, int width, int
     return file.Commit(error);
 }
 
-} // namespace somnara::platform::display
+} // namespace somnara::platform::picture

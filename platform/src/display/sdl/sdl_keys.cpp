@@ -1,5 +1,5 @@
 // SDL's key codes as neutral key events: the table from this display's events to the key model.
-#include "display/sdl_keys.h"
+#include "display/sdl/sdl_keys.h"
 
 #include <SDL.h>
 

@@ -7,10 +7,10 @@
 
 #include "window/window_system.h"
 
-namespace somnara::platform::display {
+namespace somnara::platform::window {
 
 // The window's text; else its client's text or class; else its own class unless that is one of
 // the system's (whose names start with '#'). Call with the window lock held.
-std::string ShownTitle(const window::Window& topLevel);
+std::string ShownTitle(const Window& topLevel);
 
-} // namespace somnara::platform::display
+} // namespace somnara::platform::window

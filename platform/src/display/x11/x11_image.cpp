@@ -1,5 +1,5 @@
 // The foreign-window backend's picture: XShm with a fallback to XPutImage, paced by completion.
-#include "display/x11_image.h"
+#include "display/x11/x11_image.h"
 
 #include <poll.h>
 #include <sys/ipc.h>
@@ -10,12 +10,24 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/x11_errors.h"
+#include "display/x11/x11_errors.h"
 
 namespace somnara::platform::display {
 namespace {
 
 constexpr auto kLongestPut = std::chrono::milliseconds(100);
+
+struct CompletionOf {
+    int type;
+    ShmSeg segment;
+};
+
+// Picks the server's note that it has read a put from one segment (XCheckIfEvent's predicate).
+Bool IsCompletionOf(Display*, XEvent* event, XPointer wanted) {
+    const auto& w = *reinterpret_cast<const CompletionOf*>(wanted);
+    return event->type == w.type &&
+           reinterpret_cast<const XShmCompletionEvent*>(event)->shmseg == w.segment;
+}
 
 bool IsXrgb(const Visual* visual) {
     return visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
@@ -131,8 +143,9 @@ bool XFrameImage::Resize(int width, int height, std::string* error) {
 void XFrameImage::WaitUntilRead() {
     auto deadline = std::chrono::steady_clock::now() + kLongestPut;
     XEvent event;
+    CompletionOf wanted{completionType_, segment_.shmseg};
     while (inFlight_ && !XConnectionLost(display_)) {
-        if (XCheckTypedEvent(display_, completionType_, &event)) {
+        if (XCheckIfEvent(display_, &event, IsCompletionOf, reinterpret_cast<XPointer>(&wanted))) {
             inFlight_ = false;
             break;
         }
@@ -177,7 +190,9 @@ void XFrameImage::Put(const std::vector<PixelRect>& parts) {
 }
 
 bool XFrameImage::TakeCompletion(const XEvent& event) {
-    if (event.type != completionType_) return false;
+    if (event.type != completionType_ ||
+        reinterpret_cast<const XShmCompletionEvent&>(event).shmseg != segment_.shmseg)
+        return false;
     inFlight_ = false;
     return true;
 }

@@ -1,7 +1,7 @@
 // Internal: the picture the foreign-window backend puts into its window, an XImage of 32-bit XRGB
 // pixels (row 0 at the top). It lives in memory shared with the server where the server allows
-// (XShm), else it is sent whole with each put. At most one put is in flight: the next frame is
-// written only once the server has read the last.
+// (XShm), else it is sent whole with each put. At most one put of an image is in flight: it is
+// written again only once the server has read the last.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -1,5 +1,5 @@
 // A managed window inside the work area, frame included.
-#include "display/work_area.h"
+#include "display/sdl/work_area.h"
 
 #include <algorithm>
 

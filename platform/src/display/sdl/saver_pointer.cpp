@@ -1,5 +1,5 @@
 // A blank X cursor on the saver's windows.
-#include "display/saver_pointer.h"
+#include "display/sdl/saver_pointer.h"
 
 #include <SDL_syswm.h>
 

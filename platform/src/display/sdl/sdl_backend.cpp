@@ -3,21 +3,28 @@
 // ordinary managed windows; other top-level windows are borderless windows at their place. Each
 // window shows its surface through the window's own pixels (on X11 a shared-memory image): only
 // what changed is copied and sent, and no renderer is involved. Windows drawn by Dear ImGui get
-// their input through ImGui's SDL binding, one per window's context.
+// their input through ImGui's SDL binding, one per window's context. Frames are paced by our
+// clock at the display's rate; the loop waits on SDL's X connection for events.
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
-#include "display/backend.h"
+#include "display/backend_table.h"
+#include "display/display_thread.h"
+#include "display/frame_pacer.h"
+#include "display/frame_rate.h"
 #include "display/quoted.h"
-#include "display/saver_pointer.h"
-#include "display/sdl_keys.h"
-#include "display/work_area.h"
+#include "display/sdl/saver_pointer.h"
+#include "display/sdl/sdl_keys.h"
+#include "display/sdl/work_area.h"
 
 namespace somnara::platform::display {
 namespace {
@@ -50,7 +57,7 @@ struct Native {
 
 class SdlBackend final : public Backend {
   public:
-    bool Open(const DesktopTarget& t, std::string* error) {
+    bool Open(const SdlDesktop& t, std::string* error) {
         // The host handles SIGINT and SIGTERM itself; SDL must not turn them into quit events.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // Only the kind of display the environment names: SDL would otherwise go on to its
@@ -84,10 +91,14 @@ class SdlBackend final : public Backend {
         // where there is no GPU) costs many times the copy.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+        // Events another thread puts into SDL's queue pass no descriptor the loop waits on.
+        displayThread_ = std::this_thread::get_id();
+        SDL_SetEventFilter(TakeEventFromOtherThread, this);
         return true;
     }
 
     ~SdlBackend() override {
+        if (opened_) SDL_SetEventFilter(nullptr, nullptr);
         for (auto& [h, n] : natives_)
             Close(n);
         natives_.clear();
@@ -162,28 +173,40 @@ class SdlBackend final : public Backend {
             SDL_UpdateWindowSurfaceRects(n.window, n.sent.data(), int(n.sent.size()));
     }
 
-    void Pump(int timeoutMs, InputSink& sink) override {
-        if (!heldBack_.empty() && WaitsForFrame(heldBack_.front())) {
-            SDL_Delay(Uint32(timeoutMs)); // the frame comes at the refresh
-            return;
-        }
+    std::vector<int> Descriptors() override {
+        // Input held back waits for a frame: the connection is not read meanwhile.
+        if (!heldBack_.empty() || connection_ < 0) return {};
+        return {connection_};
+    }
+
+    Clock::time_point Dispatch(InputSink& sink) override {
+        if (!heldBack_.empty() && WaitsForFrame(heldBack_.front())) return HeldUntil();
         std::deque<SDL_Event> events;
         events.swap(heldBack_);
-        SDL_Event e;
-        if (events.empty()) {
-            if (!SDL_WaitEventTimeout(&e, timeoutMs)) return;
-            events.push_back(e);
+        {
+            std::lock_guard lk(fromOtherThreadsLock_);
+            events.insert(events.end(), fromOtherThreads_.begin(), fromOtherThreads_.end());
+            fromOtherThreads_.clear();
         }
+        SDL_Event e;
         while (SDL_PollEvent(&e))
             events.push_back(e);
         for (; !events.empty(); events.pop_front()) {
             if (WaitsForFrame(events.front())) {
                 heldBack_ = std::move(events);
-                return;
+                return HeldUntil();
             }
             Handle(events.front(), sink);
         }
+        // A window system whose connection SDL does not tell is looked at once a frame.
+        if (connection_ < 0 && !natives_.empty()) return Clock::now() + FramePeriod();
+        return kNever;
     }
+
+    bool FrameWanted(Clock::time_point now) override {
+        return pacer_.TakeIfDue(now, FrameRateCap());
+    }
+    Clock::time_point NextFrameDue() const override { return pacer_.Due(); }
 
     void StartHostedFrame(HWND hwnd) override {
         auto it = natives_.find(hwnd);
@@ -207,6 +230,43 @@ class SdlBackend final : public Backend {
     }
 
   private:
+    // SDL's event filter: an event pushed by another thread is taken into a queue of our own and
+    // the loop woken (SDL calls filters before it queues the event, so a wake-up alone could come
+    // too early); SDL's own events, queued on the display thread, pass.
+    static int TakeEventFromOtherThread(void* data, SDL_Event* event) {
+        auto& backend = *static_cast<SdlBackend*>(data);
+        if (std::this_thread::get_id() == backend.displayThread_) return 1;
+        {
+            std::lock_guard lk(backend.fromOtherThreadsLock_);
+            backend.fromOtherThreads_.push_back(*event);
+        }
+        WakeDisplayLoop();
+        return 0;
+    }
+
+    static Clock::duration FramePeriod() {
+        return std::chrono::nanoseconds(1000000000 / std::max(1, FrameRateCap()));
+    }
+
+    // When the first input held back is let go even if no frame of its window came.
+    Clock::time_point HeldUntil() const {
+        const SDL_Event& e = heldBack_.front();
+        const Uint64 pressed =
+            pressedSinceFrame_.at(WindowOf(e.key.windowID)).at(e.key.keysym.scancode);
+        const Uint64 left =
+            pressed + kLongestHold - std::min(SDL_GetTicks64(), pressed + kLongestHold);
+        return Clock::now() + std::chrono::milliseconds(left);
+    }
+
+    // The descriptor of SDL's connection to the X server, once a window shows which it is.
+    void LearnConnection(SDL_Window* window) {
+        if (connection_ >= 0) return;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            connection_ = ConnectionNumber(info.info.x11.display);
+    }
+
     // SDL's top-left origin from the window system's bottom-left one.
     int SdlX(const TopLevelView& v) const { return originX_ + v.x; }
     int SdlY(const TopLevelView& v) const { return originY_ + info_.cy - (v.y + v.cy); }
@@ -233,6 +293,7 @@ class SdlBackend final : public Backend {
             n.cx = v.cx;
             n.cy = v.cy;
             windows_[SDL_GetWindowID(n.window)] = v.hwnd;
+            LearnConnection(n.window);
         }
         if (!fullscreen && (n.x != v.x || n.y != v.y || n.cx != v.cx || n.cy != v.cy)) {
             SDL_SetWindowPosition(n.window, SdlX(v), SdlY(v));
@@ -411,13 +472,18 @@ class SdlBackend final : public Backend {
     std::deque<SDL_Event> heldBack_; // input waiting for the next ImGui frame
     std::vector<HWND> stacking_;
     SaverPointer pointer_;
+    FramePacer pacer_;
+    int connection_ = -1; // SDL's X connection; -1 until known, or on other window systems
+    std::thread::id displayThread_;
+    std::mutex fromOtherThreadsLock_;
+    std::deque<SDL_Event> fromOtherThreads_; // pushed by other threads, for the next Dispatch
 };
 
 } // namespace
 
-std::unique_ptr<Backend> OpenSdlBackend(const DesktopTarget& target, std::string* error) {
+std::unique_ptr<Backend> OpenSdlBackend(const DesktopKind& kind, std::string* error) {
     auto b = std::make_unique<SdlBackend>();
-    if (!b->Open(target, error)) return nullptr;
+    if (!b->Open(std::get<SdlDesktop>(kind), error)) return nullptr;
     return b;
 }
 

@@ -1,13 +1,13 @@
 // Battery or mains, from the kernel's power-supply folder: each supply is a folder with a `type`
 // file (Mains, Battery, USB, ...), mains ones with `online` (1 or 0), batteries with `status`
 // (Charging, Discharging, Full, ...).
-#include "display/power_supply.h"
+#include "system/power_supply.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-namespace somnara::platform::display {
+namespace somnara::platform::system {
 namespace {
 
 // The first word of a small attribute file; empty when it cannot be read.
@@ -40,4 +40,4 @@ std::string PowerSupplyFolder() {
     return folder && *folder ? folder : "/sys/class/power_supply";
 }
 
-} // namespace somnara::platform::display
+} // namespace somnara::platform::system

@@ -1,6 +1,6 @@
 // Xlib error handlers for the foreign-window backend's connection: protocol errors are kept for
 // the backend to ask about, and a lost connection is noted without Xlib's text or its exit().
-#include "display/x11_errors.h"
+#include "display/x11/x11_errors.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,16 +1,17 @@
 // Pictures of the desktop and of single windows: ScreenshotDesktop and RenderWindowToPng.
-#include <cstdio>
-#include <vector>
+#include "picture/screenshot.h"
 
+#include <cstdio>
+
+#include "display/composition.h"
 #include "display/display_thread.h"
-#include "display/imgui_host.h"
 #include "display/imgui_runner.h"
-#include "display/png_file.h"
 #include "display/surface_store.h"
+#include "picture/png_file.h"
 #include "somnara/display.h"
 #include "window/window_system.h"
 
-namespace somnara::platform::display {
+namespace somnara::platform::picture {
 namespace {
 
 // Paints the calling thread's windows that wait for WM_PAINT, and draws hosted windows afresh,
@@ -22,52 +23,23 @@ void BringUpToDate() {
         while (WinPeekMsg(hab, &q, 0, WM_PAINT, WM_PAINT, PM_REMOVE))
             WinDispatchMsg(hab, &q);
     }
-    RunOnDisplayThread([] { DrawHostedWindows(CurrentBackend(), true); });
+    display::RunOnDisplayThread(
+        [] { display::DrawHostedWindows(display::CurrentBackend(), true); });
 }
-
-struct Placed {
-    LONG x, y, cx, cy; // desktop coordinates
-    std::shared_ptr<WindowSurface> surface;
-};
 
 } // namespace
 
-// The desktop as composited XRGB pixels, row 0 at the top.
 std::vector<uint32_t> CompositeDesktop(LONG& width, LONG& height) {
-    std::vector<Placed> windows; // bottom first
     {
         window::Guard g(window::WindowLock());
-        window::Window& desk = window::Desktop();
-        width = desk.cx;
-        height = desk.cy;
-        for (auto it = desk.children.rbegin(); it != desk.children.rend(); ++it) {
-            window::Window* w = window::Find(*it);
-            if (!w || !window::IsShowing(*w)) continue;
-            windows.push_back({w->x, w->y, w->cx, w->cy, nullptr});
-        }
-        size_t k = 0;
-        for (auto it = desk.children.rbegin(); it != desk.children.rend(); ++it) {
-            window::Window* w = window::Find(*it);
-            if (!w || !window::IsShowing(*w)) continue;
-            windows[k++].surface = ExistingSurfaceOf(*it);
-        }
+        width = window::Desktop().cx;
+        height = window::Desktop().cy;
     }
     std::vector<uint32_t> desktop(size_t(width) * height, 0);
-    for (const Placed& p : windows) {
-        if (!p.surface) continue;
-        std::lock_guard lk(p.surface->m);
-        const auto& s = *p.surface;
-        LONG top = height - (p.y + s.height); // desktop row of the surface's row 0
-        for (LONG r = 0; r < s.height; ++r) {
-            LONG row = top + r;
-            if (row < 0 || row >= height) continue;
-            for (LONG c = 0; c < s.width; ++c) {
-                LONG col = p.x + c;
-                if (col < 0 || col >= width) continue;
-                desktop[size_t(row) * width + col] = s.pixels[size_t(r) * s.width + c] & 0xFFFFFF;
-            }
-        }
-    }
+    display::ComposeDesktop(display::CollectViews(), {desktop.data(), width, width, height},
+                            display::ComposeFor::Picture);
+    for (uint32_t& pixel : desktop)
+        pixel &= 0xFFFFFF;
     return desktop;
 }
 
@@ -90,15 +62,16 @@ bool RenderWindowToPng(HWND hwnd, const char* path) {
         cx = w->cx;
         cy = w->cy;
     }
-    auto s = SurfaceOf(top);
+    auto s = display::SurfaceOf(top);
     std::string error;
     bool ok = false;
     if (s) {
         std::lock_guard lk(s->m);
         if (offsetX >= 0 && rowOffset >= 0 && offsetX + cx <= s->width &&
             rowOffset + cy <= s->height)
-            ok = WriteRgbPng(path, s->pixels.data() + size_t(rowOffset) * s->width + offsetX, cx,
-                             cy, s->width, &error);
+            ok = picture::WriteRgbPng(path,
+                                      s->pixels.data() + size_t(rowOffset) * s->width + offsetX, cx,
+                                      cy, s->width, &error);
         else
             error = "the window lies outside its top-level window";
     }
@@ -106,25 +79,25 @@ bool RenderWindowToPng(HWND hwnd, const char* path) {
     return ok;
 }
 
-} // namespace somnara::platform::display
+} // namespace somnara::platform::picture
 
 namespace somnara::platform {
 
 std::vector<uint32_t> DesktopPixels(int* width, int* height) {
-    display::BringUpToDate();
+    picture::BringUpToDate();
     LONG w = 0, h = 0;
-    auto pixels = display::CompositeDesktop(w, h);
+    auto pixels = picture::CompositeDesktop(w, h);
     if (width) *width = w;
     if (height) *height = h;
     return pixels;
 }
 
 bool ScreenshotDesktop(const char* pngPath, std::string* error) {
-    display::BringUpToDate();
+    picture::BringUpToDate();
     LONG width = 0, height = 0;
-    auto pixels = display::CompositeDesktop(width, height);
+    auto pixels = picture::CompositeDesktop(width, height);
     std::string reason;
-    if (!display::WriteRgbPng(pngPath, pixels.data(), width, height, width, &reason)) {
+    if (!picture::WriteRgbPng(pngPath, pixels.data(), width, height, width, &reason)) {
         if (error)
             *error = reason;
         else
