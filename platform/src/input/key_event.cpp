@@ -14,7 +14,7 @@ struct CharForm {
 
 CharForm FormOf(const KeyEvent& event) {
     switch (event.key) {
-    case Key::None:
+    case Key::Unnamed:
         return {0, 0};
     case Key::Character:
         return {0, (USHORT)(unsigned char)event.character};

@@ -10,7 +10,7 @@
 namespace somnara::platform::input {
 
 enum class Key {
-    None,      // a key the window system has no name for
+    Unnamed,   // a key the window system has no name for
     Character, // a printable character: KeyEvent::character
     Space,
     Return,
@@ -28,7 +28,7 @@ enum class Key {
 };
 
 struct KeyEvent {
-    Key key = Key::None;
+    Key key = Key::Unnamed;
     char character = 0; // Key::Character: the character typed, Shift already applied
     bool shift = false;
     bool alt = false;
