@@ -29,6 +29,7 @@ struct BlitSnapshot {
     bool blitterSet;
     LONG screenX, screenY;
     video::BlitGeometry geometry;
+    video::ChangeNote changeNote; // where the effect said it drew since its last blit
 };
 
 void Record(const video::ImageBuffer& image, const RGB2* palette) {
@@ -83,7 +84,8 @@ void BlitIntoWindow(video::DiveInstance& dive, const video::BlitSource& from,
     std::lock_guard guard(dive.changesMutex);
     const bool whole = blit != video::BlitScaled || dive.overlayShown || video::OverlayWanted();
     const bool partly =
-        dive.changes.Compare(from, g, snapshot.blitPalette, lock, changed) && !whole;
+        dive.changes.Compare(from, g, snapshot.blitPalette, snapshot.changeNote, lock, changed) &&
+        !whole;
     if (partly) {
         for (const display::PixelRect& r : changed)
             blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
@@ -170,6 +172,7 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
         snapshot.screenY = dive->screenY;
         snapshot.geometry = dive->geometry;
     }
+    video::TakeChangeNote(*dive, *image, snapshot.changeNote);
     Record(*image, snapshot.palette);
     if (!snapshot.blitterSet) {
         if (!blitTarget.load()) display::WaitForFrameTurn();

@@ -7,6 +7,7 @@
 
 #include "os2/dive.h"
 #include "video/blit_kernel.h"
+#include "video/change_note.h"
 #include "video/change_tracker.h"
 
 namespace somnara::platform::video {
@@ -34,6 +35,8 @@ struct DiveInstance {
     BlitGeometry geometry;
     std::map<ULONG, std::shared_ptr<ImageBuffer>> buffers;
     ULONG nextBuffer = 1;    // 0 is DIVE_BUFFER_SCREEN
+    uint64_t blits = 0;      // DiveBlitImage calls so far
+    ChangeNote pendingNote;  // what the effect said about its next blit
     std::mutex changesMutex; // guards changes and overlayShown, held across a blit into a window
     ChangeTracker changes;
     bool overlayShown = false; // the last frame drawn into the window had text over it
