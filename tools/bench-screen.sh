@@ -63,7 +63,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -br -nolisten tcp -noreset 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -br -nolisten tcp -noreset -s 0 3>"$work/display" \
   >/dev/null 2>&1 &
 xvfb=$!
 pids+=("$xvfb")
@@ -149,7 +149,7 @@ share() { # label command... -> "label share" on stdout: the window's share draw
 echo "bench-screen: ${#modules[@]} modules, $rounds rounds of ${seconds} s after ${warmup} s, $DISPLAY" >&2
 for round in $(seq "$rounds"); do
   for m in "${modules[@]}"; do
-    measure "ours:$m" "$build/bin/somnara-$m" >>"$work/samples"
+    measure "ours:$m" "$build/bin/somnara-$m" -seed 1 >>"$work/samples"
     measure "peer:$m" "$hacks/$(peer_of "$m")" >>"$work/samples"
     measure "floor:$m" "$build/bin/xshm-floor" --frames "$work/frames-$m" >>"$work/samples"
   done
@@ -157,7 +157,7 @@ for round in $(seq "$rounds"); do
 done
 # What each sends, measured apart: the damage reports' rectangles load the server.
 for m in "${modules[@]}"; do
-  share "ours:$m" "$build/bin/somnara-$m" >>"$work/shares"
+  share "ours:$m" "$build/bin/somnara-$m" -seed 1 >>"$work/shares"
   share "floor:$m" "$build/bin/xshm-floor" --frames "$work/frames-$m" >>"$work/shares"
 done
 

@@ -12,7 +12,6 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +26,7 @@
 namespace {
 
 using somnara::platform::video::CoverChangedTiles;
+using somnara::platform::video::GridFor;
 using somnara::platform::video::SourceRect;
 using somnara::platform::video::TileGrid;
 using somnara::tools::PutRect;
@@ -86,17 +86,9 @@ PutRect ToWindow(const SourceRect& r, unsigned iw, unsigned ih, int ww, int wh) 
 std::vector<PutRect> ChangedParts(const Frame& was, const Frame& now, unsigned iw, unsigned ih,
                                   int ww, int wh) {
     using namespace somnara::platform::video;
-    const unsigned scaleX = std::max(unsigned(ww) / iw, 1u),
-                   scaleY = std::max(unsigned(wh) / ih, 1u);
-    const unsigned tw = std::max(16u >> (std::bit_width(scaleX) - 1), 2u);
-    const unsigned th = std::max(8u >> (std::bit_width(scaleY) - 1), 1u);
-    const TileGrid grid{iw,
-                        ih,
-                        tw,
-                        th,
-                        (iw + tw - 1) / tw,
-                        (ih + th - 1) / th,
-                        double(ww) * wh / (double(iw) * ih)};
+    const TileGrid grid =
+        GridFor(iw, ih, unsigned(ww) / iw, unsigned(wh) / ih, double(ww) * wh / (double(iw) * ih));
+    const unsigned tw = grid.tileWidth, th = grid.tileHeight;
     std::vector<uint8_t> marks(size_t(grid.across) * grid.down, 0);
     for (unsigned y = 0; y < ih; ++y)
         for (unsigned x = 0; x < iw; ++x) {

@@ -3,7 +3,6 @@
 #include "video/change_tracker.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "video/changed_cover.h"
@@ -29,13 +28,6 @@ bool SameGeometry(const BlitGeometry& a, const BlitGeometry& b) {
 
 int64_t CeilDiv(int64_t a, int64_t b) {
     return (a + b - 1) / b;
-}
-
-// A tile side: the finer the more each image pixel is scaled up, so that a tile stays about
-// the same number of window pixels.
-ULONG TileSide(ULONG side, ULONG imageSide, ULONG windowSide, ULONG smallest) {
-    const ULONG scale = imageSide == 0 ? 1 : std::max<ULONG>(windowSide / imageSide, 1);
-    return std::max<ULONG>(side >> (std::bit_width(scale) - 1), smallest);
 }
 
 // The window pixels that can show any of the source rectangle, as the blit kernel maps
@@ -123,15 +115,13 @@ void ChangeTracker::Remember(const BlitSource& source, const BlitGeometry& geome
     known_ = false; // until Drawn
     width_ = source.width;
     height_ = source.height;
-    tileWidth_ = TileSide(kTileWidth, geometry.srcWidth, geometry.dstWidth, 2);
-    tileHeight_ = TileSide(kTileHeight, geometry.srcHeight, geometry.dstHeight, 1);
-    tilesAcross_ = (width_ + tileWidth_ - 1) / tileWidth_;
-    tilesDown_ = (height_ + tileHeight_ - 1) / tileHeight_;
+    grid_ = GridFor(width_, height_, geometry.dstWidth / std::max<ULONG>(geometry.srcWidth, 1),
+                    geometry.dstHeight / std::max<ULONG>(geometry.srcHeight, 1), 0);
     previous_.resize(size_t{width_} * height_);
     for (ULONG y = 0; y < height_; ++y)
         std::memcpy(previous_.data() + size_t{y} * width_,
                     source.pixels + size_t{y} * source.lineBytes, width_);
-    marks_.assign(size_t{tilesAcross_} * tilesDown_, kSkip);
+    marks_.assign(size_t{grid_.across} * grid_.down, kSkip);
     geometry_ = geometry;
     std::memcpy(colours_, palette.pixel, sizeof colours_);
 }
@@ -146,27 +136,27 @@ void ChangeTracker::MarkTilesToCompare(const BlitPalette& palette, const ChangeN
     for (const ImageArea& a : note.areas) {
         const ULONG right = std::min(a.right, width_), bottom = std::min(a.bottom, height_);
         if (a.left >= right || a.top >= bottom) continue;
-        for (ULONG b = a.top / tileHeight_; b <= (bottom - 1) / tileHeight_; ++b)
-            std::fill_n(marks_.begin() + size_t{b} * tilesAcross_ + a.left / tileWidth_,
-                        (right - 1) / tileWidth_ - a.left / tileWidth_ + 1, kLook);
+        for (ULONG b = a.top / grid_.tileHeight; b <= (bottom - 1) / grid_.tileHeight; ++b)
+            std::fill_n(marks_.begin() + size_t{b} * grid_.across + a.left / grid_.tileWidth,
+                        (right - 1) / grid_.tileWidth - a.left / grid_.tileWidth + 1, kLook);
     }
 }
 
 void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t* colours) {
     const bool samePalette = std::memcmp(colours, colours_, sizeof colours_) == 0;
-    for (ULONG b = 0; b < tilesDown_; ++b) {
-        uint8_t* band = marks_.data() + size_t{b} * tilesAcross_;
-        const bool all = std::all_of(band, band + tilesAcross_, [](uint8_t m) { return m; });
-        if (!all && std::none_of(band, band + tilesAcross_, [](uint8_t m) { return m; })) continue;
-        const ULONG top = b * tileHeight_, bottom = std::min(top + tileHeight_, height_);
+    for (ULONG b = 0; b < grid_.down; ++b) {
+        uint8_t* band = marks_.data() + size_t{b} * grid_.across;
+        const bool all = std::all_of(band, band + grid_.across, [](uint8_t m) { return m; });
+        if (!all && std::none_of(band, band + grid_.across, [](uint8_t m) { return m; })) continue;
+        const ULONG top = b * grid_.tileHeight, bottom = std::min(top + grid_.tileHeight, height_);
         for (ULONG y = top; y < bottom; ++y) {
             const BYTE* now = source.pixels + size_t{y} * source.lineBytes;
             BYTE* was = previous_.data() + size_t{y} * width_;
             // A line that is the same byte for byte needs no look at its tiles.
             if (all && samePalette && std::memcmp(now, was, width_) == 0) continue;
-            for (ULONG t = 0; t < tilesAcross_; ++t) {
+            for (ULONG t = 0; t < grid_.across; ++t) {
                 if (band[t] == kSkip) continue;
-                const ULONG x = t * tileWidth_, n = std::min(tileWidth_, width_ - x);
+                const ULONG x = t * grid_.tileWidth, n = std::min(grid_.tileWidth, width_ - x);
                 if (band[t] == kLook &&
                     !SameColours(now + x, was + x, n, colours, colours_, samePalette))
                     band[t] = kChanged;
@@ -174,7 +164,7 @@ void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t*
                 std::memcpy(was + x, now + x, n);
             }
         }
-        for (ULONG t = 0; t < tilesAcross_; ++t)
+        for (ULONG t = 0; t < grid_.across; ++t)
             band[t] = band[t] == kChanged;
     }
 }
@@ -182,13 +172,8 @@ void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t*
 bool ChangeTracker::ChangedRects(const BlitGeometry& geometry, const display::SurfaceLock& lock,
                                  std::vector<display::PixelRect>& changed) const {
     const double windowPixels = double(lock.width) * double(lock.height);
-    const TileGrid grid{width_,
-                        height_,
-                        tileWidth_,
-                        tileHeight_,
-                        tilesAcross_,
-                        tilesDown_,
-                        windowPixels / std::max(double(width_) * double(height_), 1.0)};
+    TileGrid grid = grid_;
+    grid.windowPixelsPerPixel = windowPixels / std::max(double(width_) * double(height_), 1.0);
     thread_local std::vector<SourceRect> cover;
     CoverChangedTiles(marks_.data(), grid, kMostRects, cover);
     double pixels = 0;

@@ -17,17 +17,15 @@
 #include "somnara/video.h"
 #include "video/blit_kernel.h"
 #include "video/change_note.h"
+#include "video/changed_cover.h"
 
 namespace somnara::platform::video {
 
 class ChangeTracker {
   public:
-    // Source tiles compared as one at the same size; at larger scales they shrink so that a
-    // tile stays about this many window pixels.
-    static constexpr ULONG kTileWidth = 16, kTileHeight = 8;
     // At most this many rectangles are blitted and sent: each costs the blitter a pass over its
     // visible rectangles and the X server a request.
-    static constexpr size_t kMostRects = 40;
+    static constexpr size_t kMostRects = 128;
 
     // Compares the image with the last one and remembers it. True when only the rectangles in
     // changed (window pixels, row 0 at the top of the locked window; may be none) need drawing;
@@ -56,8 +54,8 @@ class ChangeTracker {
     bool known_ = false;         // a frame was drawn and nothing has touched its surface since
     std::vector<BYTE> previous_; // the last image, lines without gaps
     std::vector<uint8_t> marks_; // per tile: to compare, then changed in this frame
-    ULONG width_ = 0, height_ = 0, tileWidth_ = 0, tileHeight_ = 0, tilesAcross_ = 0,
-          tilesDown_ = 0;
+    ULONG width_ = 0, height_ = 0;
+    TileGrid grid_{};
     const BYTE* memory_ = nullptr; // the image buffer compared last
     uint64_t blit_ = 0;            // the instance's blit number compared last
     BlitGeometry geometry_;

@@ -1,10 +1,11 @@
 // Covering changed tiles with few rectangles: runs along each band of tiles, joined across short
-// gaps, grown downwards while the band below changed at about the same columns, and, while there
-// are still too many, the two neighbours whose union adds the fewest pixels joined.
+// gaps, grown downwards while the band below changed at about the same columns; while there are
+// too many, again with twice the pixels a join may add, so that the cheapest joins come first
+// everywhere in the picture.
 #include "video/changed_cover.h"
 
 #include <algorithm>
-#include <limits>
+#include <bit>
 
 #include "video/put_cost.h"
 
@@ -25,10 +26,13 @@ double Waste(const SourceRect& a, const SourceRect& b, double windowPixelsPerPix
     return (Area(Union(a, b)) - Area(a) - Area(b)) * windowPixelsPerPixel;
 }
 
-} // namespace
+ULONG TileSide(ULONG side, ULONG scale, ULONG smallest) {
+    return std::max<ULONG>(side >> (std::bit_width(std::max<ULONG>(scale, 1)) - 1), smallest);
+}
 
-void CoverChangedTiles(const uint8_t* marks, const TileGrid& grid, size_t mostRects,
-                       std::vector<SourceRect>& cover) {
+// One cover in which a join may add up to allowed window pixels.
+void Cover(const uint8_t* marks, const TileGrid& grid, double allowed,
+           std::vector<SourceRect>& cover) {
     cover.clear();
     const double scale = grid.windowPixelsPerPixel;
     size_t aboveFrom = 0; // the rectangles reaching down to the band before this one
@@ -48,7 +52,7 @@ void CoverChangedTiles(const uint8_t* marks, const TileGrid& grid, size_t mostRe
             SourceRect run{t * grid.tileWidth, std::min(end * grid.tileWidth, grid.width), top,
                            bottom};
             // A gap cheaper to send than one more request joins the run before it.
-            if (cover.size() > thisBand && Waste(cover.back(), run, scale) < kPixelsPerRequest)
+            if (cover.size() > thisBand && Waste(cover.back(), run, scale) < allowed)
                 cover.back() = Union(cover.back(), run);
             else
                 cover.push_back(run);
@@ -59,10 +63,10 @@ void CoverChangedTiles(const uint8_t* marks, const TileGrid& grid, size_t mostRe
         size_t kept = thisBand;
         for (size_t i = thisBand; i < cover.size(); ++i) {
             const SourceRect run = cover[i];
-            auto above = std::find_if(
-                cover.begin() + aboveFrom, cover.begin() + thisBand, [&](const SourceRect& r) {
-                    return r.bottom == top && Waste(r, run, scale) < kPixelsPerRequest;
-                });
+            auto above = std::find_if(cover.begin() + aboveFrom, cover.begin() + thisBand,
+                                      [&](const SourceRect& r) {
+                                          return r.bottom == top && Waste(r, run, scale) < allowed;
+                                      });
             if (above != cover.begin() + thisBand)
                 *above = Union(*above, run);
             else
@@ -73,15 +77,37 @@ void CoverChangedTiles(const uint8_t* marks, const TileGrid& grid, size_t mostRe
                                  [&](const SourceRect& r) { return r.bottom == bottom; }) -
                     cover.begin();
     }
+}
+
+} // namespace
+
+TileGrid GridFor(ULONG width, ULONG height, ULONG scaleX, ULONG scaleY,
+                 double windowPixelsPerPixel) {
+    const ULONG tileWidth = TileSide(kTileWidth, scaleX, 2);
+    const ULONG tileHeight = TileSide(kTileHeight, scaleY, 1);
+    return {width,
+            height,
+            tileWidth,
+            tileHeight,
+            (width + tileWidth - 1) / tileWidth,
+            (height + tileHeight - 1) / tileHeight,
+            windowPixelsPerPixel};
+}
+
+void CoverChangedTiles(const uint8_t* marks, const TileGrid& grid, size_t mostRects,
+                       std::vector<SourceRect>& cover) {
+    // A join is worth it while it adds fewer pixels than the request it saves costs.
+    double allowed = kPixelsPerRequest;
+    Cover(marks, grid, allowed, cover);
+    const double picture = double(grid.width) * double(grid.height) * grid.windowPixelsPerPixel;
+    while (cover.size() > mostRects && allowed < picture) {
+        allowed *= 2;
+        Cover(marks, grid, allowed, cover);
+    }
+    // Past the whole picture every join is allowed; the last bands may still be too many.
     while (cover.size() > mostRects) {
-        size_t best = 0;
-        double least = std::numeric_limits<double>::max();
-        for (size_t i = 0; i + 1 < cover.size(); ++i) {
-            const double waste = Waste(cover[i], cover[i + 1], scale);
-            if (waste < least) least = waste, best = i;
-        }
-        cover[best] = Union(cover[best], cover[best + 1]);
-        cover.erase(cover.begin() + long(best) + 1);
+        cover[cover.size() - 2] = Union(cover[cover.size() - 2], cover.back());
+        cover.pop_back();
     }
 }
 

@@ -24,6 +24,14 @@ struct TileGrid {
     double windowPixelsPerPixel; // how many window pixels one image pixel becomes, about
 };
 
+// Tiles of about this many window pixels are compared as one.
+constexpr ULONG kTileWidth = 16, kTileHeight = 8;
+
+// The tiles of a width x height image shown scaleX x scaleY times (whole times; 0 counts as 1):
+// the more each image pixel is scaled up, the fewer image pixels per tile, down to 2 x 1.
+TileGrid GridFor(ULONG width, ULONG height, ULONG scaleX, ULONG scaleY,
+                 double windowPixelsPerPixel);
+
 // The changed tiles (marks: across x down, non-zero for changed) covered by at most mostRects
 // rectangles, top to bottom. Every changed tile lies in one of them.
 void CoverChangedTiles(const uint8_t* marks, const TileGrid& grid, size_t mostRects,
