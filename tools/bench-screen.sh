@@ -35,6 +35,7 @@ for number in "$rounds" "$seconds" "$warmup"; do
   [[ "$number" =~ ^[0-9]+$ && "$number" -gt 0 ]] || { echo "bench-screen: $number is no positive whole number" >&2; exit 2; }
 done
 [[ "$screen" =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "bench-screen: $screen is no screen size WxH" >&2; exit 2; }
+screen_width="${BASH_REMATCH[1]}"
 modules=("$@")
 [ ${#modules[@]} -gt 0 ] || modules=(ambrel tarsel dastrel feltrix harnow jorvel kessith fluid lorimet blobs)
 hacks=/usr/libexec/xscreensaver
@@ -102,15 +103,22 @@ measure() { # label command... -> "label cpu_ticks frames" on stdout
   wait "$program" "$window_pid" 2>/dev/null || true
 }
 
-# The frames the floor puts: each module's own, recorded at the screen's size.
+# The frames the floor puts: each module's own, recorded at the screen's size with the seed ours
+# runs with, from where the measurement starts (the warm-up at 60 frames a second); a few
+# seconds of them, fewer on large screens, played in a loop.
+kept=120
+[ "$screen_width" -le 1920 ] || kept=60
 for m in "${modules[@]}"; do
   mkdir "$work/frames-$m"
   SDL_VIDEODRIVER=offscreen "$build/bin/somnara" --headless --screen "$screen" record "$m" \
-    --frames 60 --seed 1 --out "$work/frames-$m" >/dev/null
+    --frames $((warmup * 60 + kept)) --seed 1 --out "$work/frames-$m" >/dev/null
+  for ((k = 0; k < warmup * 60; k++)); do rm "$work/frames-$m/$(printf 'frame-%06d.png' "$k")"; done
 done
 
 image_size() { # width and height of a module's recorded frames
-  od -An -tu1 -j16 -N8 "$work/frames-$1/frame-000000.png" |
+  local first
+  first="$(ls "$work/frames-$1" | head -n1)"
+  od -An -tu1 -j16 -N8 "$work/frames-$1/$first" |
     awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
 }
 
