@@ -85,13 +85,18 @@ TEST_P(ShownFrames, WindowShowsEveryRecordedFrame) {
 
     Witness witness;
     std::atomic<bool> done{false};
+    // Until this thread has handled the start's messages the blitter may not be set up, and the
+    // window shows nothing: frames count from the first one blitted after that.
+    std::atomic<bool> settled{false};
+    bool lastBlitSettled = false; // on the blitting thread only
     somnara::platform::SetFrameRecorder([&](const somnara::platform::RecordedFrame& frame) {
         if (done.load()) return;
         std::lock_guard lock(witness.m);
-        if (frame.number > 1) { // the first frame lands on a window still being set up
+        if (lastBlitSettled) {
             witness.Check(frame.number);
             ++witness.compared;
         }
+        lastBlitSettled = settled.load();
         witness.Keep(frame);
         if (witness.compared == kFramesChecked) done.store(true);
     });
@@ -100,10 +105,12 @@ TEST_P(ShownFrames, WindowShowsEveryRecordedFrame) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done.load() && std::chrono::steady_clock::now() < deadline) {
         QMSG q{};
-        if (WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE))
+        if (WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE)) {
             WinDispatchMsg(hab_, &q);
-        else
+        } else {
+            settled.store(true);
             DosSleep(1);
+        }
     }
     proc(3, hab_, 0, "Somnara", nullptr);
     somnara::platform::SetFrameRecorder({});
