@@ -23,8 +23,9 @@ namespace somnara::platform::video {
 
 class ChangeTracker {
   public:
-    // At most this many rectangles are blitted and sent: each costs the blitter a pass over its
-    // visible rectangles and the X server a request.
+    // At most this many rectangles are blitted and sent (half of what the display keeps for a
+    // frame): each costs the blitter a pass over its visible rectangles and the X server a
+    // request, so pieces are joined before that (changed_cover.h).
     static constexpr size_t kMostRects = 128;
 
     // Compares the image with the last one and remembers it. True when only the rectangles in
