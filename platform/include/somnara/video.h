@@ -130,8 +130,7 @@ struct ImageArea {
 // another index of the same colour. Calls before one blit add up. Without a call the whole image
 // is compared; so it is after a palette change, and when the instance's last blit was of
 // another buffer or not shown in a window. Colours changed outside the areas may stay unshown.
-SOM_EXPORT void NoteImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas,
-                                        ULONG count);
+SOM_EXPORT void NoteImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas, ULONG count);
 
 // ---- How the picture is shown on screen ----
 

@@ -89,10 +89,9 @@ void BlitIntoWindow(video::DiveInstance& dive, const video::BlitSource& from,
     std::lock_guard guard(dive.changesMutex);
     const bool whole = blit != video::BlitScaled || dive.overlayShown || video::OverlayWanted();
     // changed then lists all that differs from the latest frame.
-    const bool partly =
-        dive.changes.Compare(from, g, snapshot.blitPalette, snapshot.changeNote, tracked,
-                             changed) &&
-        !whole;
+    const bool partly = dive.changes.Compare(from, g, snapshot.blitPalette, snapshot.changeNote,
+                                             tracked, changed) &&
+                        !whole;
     if (partly && !(lock.lacking && lock.lacking->Whole())) {
         for (const display::PixelRect& r : changed)
             blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
