@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "command_registry.h"
+#include "commands.h"
+#include "host_options.h"
 #include "replace_file.h"
 #include "saver_files.h"
 #include "xscreensaver_programs.h"
@@ -117,6 +118,8 @@ void RegisterWithXScreenSaver(const std::vector<Saver>& savers) {
     std::printf("added to the programs of ~/.xscreensaver the ones it did not list yet\n");
 }
 
+} // namespace
+
 void Register(const HostOptions& options) {
     const std::vector<Saver> savers = Savers(options);
     for (const Saver& saver : savers) {
@@ -148,16 +151,5 @@ void Unregister(const HostOptions& options) {
     ReplaceFile(file, changed);
     std::printf("took the programs out of ~/.xscreensaver\n");
 }
-
-void AddRegistration(CLI::App& app, HostOptions& options) {
-    app.add_subcommand("register", "our screen-saver programs added to the user's daemons")
-        ->callback([&options] { Register(options); });
-    app.add_subcommand("unregister", "our screen-saver programs taken out of the user's daemons")
-        ->callback([&options] { Unregister(options); });
-}
-
-const CommandRegistration registration(AddRegistration);
-
-} // namespace
 
 } // namespace somnara::host
