@@ -9,6 +9,7 @@
 #include "module_rotation.h"
 #include "printable.h"
 #include "profile_check.h"
+#include "rotation_backdrop.h"
 #include "stop_signals.h"
 
 namespace somnara::host {
@@ -27,6 +28,7 @@ void RunCycle(const HostOptions& options, const CycleOptions& cycle) {
     RequireDisplay("cycle");
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
+    const RotationBackdrop backdrop(session.anchorBlock);
     std::vector<std::unique_ptr<Module>> modules =
         ModulesByTitle(options, session.anchorBlock, owner);
     std::erase_if(modules, [](const std::unique_ptr<Module>& module) {

@@ -10,6 +10,7 @@
 #include "host_session.h"
 #include "module_rotation.h"
 #include "recording_session.h"
+#include "rotation_backdrop.h"
 #include "somnara/display.h"
 #include "stop_signals.h"
 
@@ -126,6 +127,7 @@ void RunDemo(const HostOptions& options, const DemoOptions& demo) {
     std::vector<std::unique_ptr<Module>> modules =
         ModulesByTitle(options, session.anchorBlock, owner);
     if (onScreen) {
+        const RotationBackdrop backdrop(session.anchorBlock);
         ShowOnScreen(modules, owner, demo.seconds);
         return;
     }
