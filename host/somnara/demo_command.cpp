@@ -9,6 +9,7 @@
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "module_rotation.h"
+#include "printable.h"
 #include "recording_session.h"
 #include "rotation_backdrop.h"
 #include "somnara/display.h"
@@ -134,9 +135,10 @@ void RunDemo(const HostOptions& options, const DemoOptions& demo) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error))
-        throw HostError(2, "demo: --out " + folder.string() + ": the folder cannot be made");
+        throw HostError(2, "demo: --out " + Printable(folder.string()) +
+                               ": the folder cannot be made");
     std::printf("no display: recording %lld frames of each module into %s/\n", demo.frames,
-                folder.string().c_str());
+                Printable(folder.string()).c_str());
     for (size_t i = 0; i < modules.size() && !StopSignalReceived(); ++i)
         RecordOffScreen(*modules[i], owner, folder, static_cast<ULONG>(demo.frames),
                         Turn{i + 1, modules.size(), 0});
