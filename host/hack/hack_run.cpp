@@ -70,19 +70,22 @@ unsigned long WindowFromEnvironment() {
     return *id;
 }
 
-// A lost desktop ends the run with status 1 within a second: the line at once, the run's stop
-// as after a signal, and an exit at the deadline whatever the cleanup's state.
-constexpr std::chrono::milliseconds kLostDeadline{700};
+// A lost desktop ends the run with status 1 within a second. A locker takes its window away as
+// it ends us (xsecurelock does), and its stop signal may come just after: so the program first
+// waits a moment for a stop signal, and when one comes it dies of it without a word. Otherwise
+// the line, the run's stop as after a signal, and an exit at the deadline whatever the cleanup's
+// state.
+constexpr std::chrono::milliseconds kStopSignalGrace{300};
+constexpr std::chrono::milliseconds kLostDeadline{500};
 char lostProgram[64] = "somnara-hack";
 std::atomic<bool> desktopLost{false};
 
 void DesktopLost(const char* why) {
-    // After a stop signal the daemon takes its window away as it ends us (xsecurelock does): that
-    // is the end it asked for, not a loss to report.
-    if (StopSignalReceived() == 0) std::fprintf(stderr, "%s: %s\n", lostProgram, why);
     desktopLost.store(true);
-    RequestStop();
-    std::thread([] {
+    std::thread([line = std::string(lostProgram) + ": " + why + "\n"] {
+        if (AwaitStopSignal(kStopSignalGrace)) return; // the signal's watcher ends the process
+        std::fputs(line.c_str(), stderr);
+        RequestStop();
         std::this_thread::sleep_for(kLostDeadline);
         std::_Exit(1);
     }).detach();

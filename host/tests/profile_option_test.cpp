@@ -35,19 +35,44 @@ void Sql(const std::string& path, const std::string& sql) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// somnara, its library and the module the cases name, copied into the sandbox for an ordinary
+// user to run: the build tree may lie in a folder only root can enter (a clone in /root or in
+// mktemp -d). Returns the copied program.
+std::string CopyForOrdinaryUser(const HostSandbox& sandbox) {
+    const fs::path tree = sandbox.File("tree");
+    const fs::path build = SOMNARA_BINARY_DIR;
+    const std::pair<fs::path, fs::path> copies[] = {
+        {build / "bin/somnara", tree / "bin/somnara"},
+        {build / "lib/libplatform.so", tree / "lib/libplatform.so"},
+        {fs::path(SOMNARA_MODULE_DIR) / "tarsel.so", tree / "modules/tarsel.so"},
+    };
+    for (const auto& [from, to] : copies) {
+        fs::create_directories(to.parent_path());
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+    for (const char* folder : {"", "bin", "lib", "modules"})
+        fs::permissions(tree / folder, fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+    return (tree / "bin/somnara").string();
+}
+
 // Runs somnara as an ordinary user: root may write into any folder.
 Outcome RunAsNobody(const HostSandbox& sandbox, const std::vector<std::string>& arguments) {
+    const bool asRoot = geteuid() == 0;
+    const std::string program =
+        asRoot ? CopyForOrdinaryUser(sandbox) : SOMNARA_BINARY_DIR "/bin/somnara";
     const pid_t child = fork();
     if (child == 0) {
         const int outFd = open(sandbox.File("out0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int errFd = open(sandbox.File("err0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(outFd, 1);
         dup2(errFd, 2);
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-            _exit(126);
+        if (asRoot && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            somnara_test::FailStart(126, "cannot become the user nobody", errno);
         setenv("SOMNARA_USER_PROFILE", sandbox.userProfile().c_str(), 1);
-        const std::string program = SOMNARA_BINARY_DIR "/bin/somnara";
         somnara_test::ExecProgram(program, arguments);
     }
     return sandbox.Finish(child);
