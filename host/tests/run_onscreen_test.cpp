@@ -1,12 +1,13 @@
-// `somnara run` on a real display: under xvfb-run (skipped where it is missing) the gradient test
-// module saves borderless and framed with no time limit, and a key pressed through the X server's
-// test extension ends it; its screenshot shows the gradient over the whole screen.
+// `somnara run` on a real display: on an Xvfb of its own (skipped where it is missing) the gradient
+// test module saves borderless and framed with no time limit, and a key pressed through the X
+// server's test extension ends it; its screenshot shows the gradient over the whole screen.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <X11/Xlib.h>
 
+#include "../../platform/tests/xvfb_server.h"
 #include "saving_harness.h"
 
 namespace somnara::testing {
@@ -65,7 +66,7 @@ struct X11 {
     }
 };
 
-// In the child, under xvfb-run: one run per window kind, ended by a key.
+// In the child, on the parent's Xvfb: one run per window kind, ended by a key.
 void RunUntilKeyPressed(uint32_t framed) {
     X11 x;
     if (!x.ok()) GTEST_SKIP() << "the X test extension library is not installed";
@@ -100,23 +101,24 @@ void RunUntilKeyPressed(uint32_t framed) {
 }
 
 TEST(RunOnScreen, ChildBorderless) {
-    if (!std::getenv(kChildMode)) GTEST_SKIP() << "runs under xvfb-run only";
+    if (!std::getenv(kChildMode)) GTEST_SKIP() << "runs on the parent's Xvfb only";
     RunUntilKeyPressed(0);
 }
 
 TEST(RunOnScreen, ChildFramed) {
-    if (!std::getenv(kChildMode)) GTEST_SKIP() << "runs under xvfb-run only";
+    if (!std::getenv(kChildMode)) GTEST_SKIP() << "runs on the parent's Xvfb only";
     RunUntilKeyPressed(1);
 }
 
 TEST(RunOnScreen, KeyEndsTheGradientBorderlessAndFramed) {
     if (std::getenv(kChildMode)) GTEST_SKIP() << "the parent's case";
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    somnara_test::XvfbServer server("800x600x24");
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     const std::string command = std::string("env -u SDL_VIDEODRIVER -u SOMNARA_HEADLESS ") +
-                                kChildMode + "=1 xvfb-run -a -s '-screen 0 800x600x24' '" + self +
+                                kChildMode + "=1 DISPLAY=" + server.display() + " '" + self +
                                 "' --gtest_filter='RunOnScreen.Child*' > onscreen.log 2>&1";
     TempFolder folder;
     const std::string inFolder = "cd '" + folder.path().string() + "' && " + command;
