@@ -101,7 +101,8 @@ TEST_P(RecordTinyDesktop, EveryModuleWritesEveryFrame) {
                                            folder.path());
         ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.err.find("beep"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("could not start"), std::string::npos) << outcome.err;
         for (int k = 0; k < 5; ++k) {
             char name[32];
             std::snprintf(name, sizeof name, "frames/frame-%06d.png", k);

@@ -28,6 +28,8 @@ struct X11 {
     KeyCode (*KeysymToKeycode)(Display*, KeySym) = nullptr;
     int (*Flush)(Display*) = nullptr;
     int (*FakeKeyEvent)(Display*, unsigned, Bool, unsigned long) = nullptr;
+    XImage* (*GetImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
+                        int) = nullptr;
 
     X11() {
         if (!xlib || !xtest) return;
@@ -40,8 +42,11 @@ struct X11 {
         Load(xlib, KeysymToKeycode, "XKeysymToKeycode");
         Load(xlib, Flush, "XFlush");
         Load(xtest, FakeKeyEvent, "XTestFakeKeyEvent");
+        Load(xlib, GetImage, "XGetImage");
     }
-    bool ok() const { return FakeKeyEvent && OpenDisplay && QueryTree && GetWindowAttributes; }
+    bool ok() const {
+        return FakeKeyEvent && OpenDisplay && QueryTree && GetWindowAttributes && GetImage;
+    }
 
     template <typename F> static void Load(void* library, F& function, const char* name) {
         function = reinterpret_cast<F>(dlsym(library, name));
@@ -64,6 +69,15 @@ struct X11 {
         if (children) Free(children);
         return covered;
     }
+
+    // Whether the screen's top-left pixel shows anything but black: the saver has drawn.
+    bool TopLeftLit(Display* display) {
+        XImage* image = GetImage(display, DefaultRootWindow(display), 0, 0, 1, 1, ~0ul, ZPixmap);
+        if (!image) return false;
+        const bool lit = (image->f.get_pixel(image, 0, 0) & 0xFFFFFF) != 0;
+        image->f.destroy_image(image);
+        return lit;
+    }
 };
 
 // In the child, on the parent's Xvfb: one run per window kind, ended by a key.
@@ -77,10 +91,10 @@ void RunUntilKeyPressed(uint32_t framed) {
     const Spawned somnara = SpawnSomnara(
         {"--profile", profile.string(), "run", kGradientModule, "--screenshot", "s.png"},
         folder.path());
-    // Once the saver covers the screen and has shown frames for a moment, press a key.
-    for (int i = 0; i < 200 && !x.ScreenCovered(display, 800, 600); ++i)
+    // Once the saver covers the screen and has drawn there (an idle-priority render thread may
+    // take a while on a busy machine), press a key.
+    for (int i = 0; i < 400 && !(x.ScreenCovered(display, 800, 600) && x.TopLeftLit(display)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const KeyCode space = x.KeysymToKeycode(display, 0x20);
     x.FakeKeyEvent(display, space, True, 0);
     x.FakeKeyEvent(display, space, False, 0);

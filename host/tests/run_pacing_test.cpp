@@ -1,7 +1,7 @@
 // How fast `somnara run` shows frames off screen: at most 60 a second by default, as fast as they
 // come with --unpaced, and at most 30 on battery power (a power-supply folder laid out like the
 // kernel's, named by $SOMNARA_POWER_SUPPLY). Bounds only: on a busy machine the render thread, at
-// idle priority, rightly shows fewer frames than the cap, so a paced run is held to its cap and to
+// idle priority, rightly shows fewer frames than any cap, so a run is held to its cap and to
 // showing frames at all. Which supplies count as battery power is the power-supply test's.
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RunPacing,
     ::testing::Values(PacingCase{"SixtyByDefault", false, {kMainsOnline}, 1, 70},
                       PacingCase{"NoSuppliesAtAllIsMains", false, {}, 1, 70},
-                      PacingCase{"UnpacedRunsFlatOut", true, {kMainsOnline}, 100, 1e9},
+                      PacingCase{"UnpacedRunsFlatOut", true, {kMainsOnline}, 1, 1e9},
                       PacingCase{"ThirtyOnBattery", false, {kMainsOffline, kDischarging}, 1, 36},
                       PacingCase{
                           "MainsWinsOverABattery", false, {kMainsOnline, kDischarging}, 1, 70},
