@@ -76,7 +76,7 @@ unsigned long WindowFromEnvironment() {
 // the line, the run's stop as after a signal, and an exit at the deadline whatever the cleanup's
 // state.
 constexpr std::chrono::milliseconds kStopSignalGrace{300};
-constexpr std::chrono::milliseconds kLostDeadline{500};
+constexpr std::chrono::milliseconds kLostDeadline{400};
 char lostProgram[64] = "somnara-hack";
 std::atomic<bool> desktopLost{false};
 
