@@ -3,6 +3,7 @@
 // and only inside the part asked for; formats that cannot be written are refused.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
 
 #include "display/x11/pixel_format.h"
@@ -69,6 +70,16 @@ TEST_P(PixelFormats, ConvertsTheColoursAndOnlyThePartAsked) {
     EXPECT_EQ(format->Convert(0x808080), c.grey);
     EXPECT_EQ(format->Convert(0xFF8000), c.orange);
     EXPECT_EQ(format->Convert(0xAB808080), c.grey) << "the unused top byte is no colour";
+    // The tables give what scaling each channel on its own gives, for every value.
+    const auto scaled = [](unsigned long mask, int value) {
+        return ScaleChannel(uint8_t(value), std::popcount(mask)) << std::countr_zero(mask);
+    };
+    for (int v = 0; v < 256; ++v) {
+        const uint32_t pixel = uint32_t(v) << 16 | uint32_t(255 - v) << 8 | uint32_t(v ^ 0x5A);
+        ASSERT_EQ(format->Convert(pixel),
+                  scaled(c.red, v) | scaled(c.green, 255 - v) | scaled(c.blue, v ^ 0x5A))
+            << v;
+    }
 
     // A 4x3 picture, the part 2x2 at (1, 1) converted into a target with padded rows.
     const size_t bytes = size_t(format->BytesPerPixel());
