@@ -10,8 +10,8 @@ namespace {
 
 constexpr milliseconds kRunning{1000}; // long enough for a start that fails to have ended
 
-// Every program starts and keeps drawing in a window one pixel wide, high, or both, as it does in
-// a window shrunk to that size: no beep, no "could not start", and SIGTERM ends it.
+// Every program starts and keeps running in a window one pixel wide, high, or both, as it does in
+// a window shrunk to that size (a failed start beeps and ends), and SIGTERM ends it silently.
 class HackTinyWindow : public HackWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HackTinyWindow, StartsInAWindowWithASideOfOnePixel) {
