@@ -126,12 +126,12 @@ class Sandbox {
     fs::path folder_;
 };
 
-// The longest a stop signal may take to end a child. The design's bound holds where the stop can
-// lift the render thread out of idle time (root, or an RLIMIT_NICE of 20). Without that, the
-// kernel ends the process only once its idle-time thread has been given the processor, which on a
-// machine whose cores are all busy can take seconds; the bound is then the daemons' own limit
-// (XScreenSaver reports a saver alive 10 s after SIGTERM), with room.
-inline std::chrono::milliseconds StopBound(std::chrono::milliseconds designBound) {
+// The longest a child may take to end after a stop signal or a lost desktop. The design's bound
+// holds where the end can lift the render thread out of idle time (root, or an RLIMIT_NICE of
+// 20). Without that, the kernel ends the process only once its idle-time thread has been given
+// the processor, which on a machine whose cores are all busy can take seconds; the bound is then
+// the daemons' own limit (XScreenSaver reports a saver alive 10 s after SIGTERM), with room.
+inline std::chrono::milliseconds EndBound(std::chrono::milliseconds designBound) {
     rlimit nice{};
     const bool canLeaveIdleTime =
         geteuid() == 0 || (getrlimit(RLIMIT_NICE, &nice) == 0 && nice.rlim_cur >= 20);

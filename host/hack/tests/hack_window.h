@@ -61,7 +61,7 @@ class HackWindow : public ::testing::Test {
         const Ended ended = sandbox.Finish(child, milliseconds(10000));
         EXPECT_FALSE(ended.exited) << "status " << ended.status << ": " << ended.err;
         EXPECT_EQ(ended.signal, signalNumber) << ended.err;
-        EXPECT_LT(MillisecondsUntil(ended, sent), StopBound(kProgramStopBound).count());
+        EXPECT_LT(MillisecondsUntil(ended, sent), EndBound(kProgramStopBound).count());
         EXPECT_EQ(ended.err, "");
     }
     // Expects status 1 within a second of `from`, with one line on stderr.
@@ -69,7 +69,7 @@ class HackWindow : public ::testing::Test {
         const Ended ended = sandbox.Finish(child, milliseconds(10000));
         EXPECT_TRUE(ended.exited) << "signal " << ended.signal;
         EXPECT_EQ(ended.status, 1);
-        EXPECT_LT(MillisecondsUntil(ended, from), kDesktopLostBound.count());
+        EXPECT_LT(MillisecondsUntil(ended, from), EndBound(kDesktopLostBound).count());
         EXPECT_EQ(LineCount(ended.err), 1u) << ended.err;
     }
 
