@@ -74,9 +74,10 @@ SOM_EXPORT void ClearUserInput();
 
 // Every key pressed on the display goes to this top-level window from now on, whichever window
 // has the focus and whichever windows come and go meanwhile, as a screen saver takes the keyboard
-// for its run; 0 lets the keyboard go. The window lies under the others while it holds the
-// keyboard (it is never shown full screen, which would hide the others' turn at it). On a
-// window system that cannot give us the keyboard, keys that reach our windows still go to it.
+// for its run; 0 lets the keyboard go. While it holds the keyboard the window is shown as a plain
+// window under the others, never full screen: a full-screen window is hidden when another one
+// shows, and a hidden window cannot hold the keyboard. On a window system that cannot give us the
+// keyboard, keys that reach our windows still go to it.
 SOM_EXPORT void HoldKeyboard(HWND window);
 
 // Runs the calling thread's messages for up to timeoutMs milliseconds (0: only those waiting).
