@@ -223,7 +223,9 @@ void RegisterWithXScreenSaver(const DaemonEntries& programs, const std::optional
     }
     std::vector<std::string> added, usersOwn;
     std::vector<std::string> entries;
-    for (const auto& [program, entry] : programs) {
+    for (const auto& named : programs) {
+        const std::string& program = named.first; // a plain name: a lambda can capture it
+        const std::string& entry = named.second;
         const bool listed =
             std::any_of(list.entries().begin(), list.entries().end(),
                         [&](const ProgramEntry& e) { return e.program == program; });

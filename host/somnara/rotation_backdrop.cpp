@@ -30,10 +30,14 @@ RotationBackdrop::RotationBackdrop(HAB anchorBlock) {
     // Without it a rotation still runs; keys in the gaps are only less sure to arrive.
     window_ = WinCreateWindow(HWND_DESKTOP, kBackdropClass, nullptr, WS_VISIBLE, 0, 0, cx, cy,
                               HWND_DESKTOP, HWND_TOP, 0, nullptr, nullptr);
+    if (window_ != 0) platform::HoldKeyboard(window_);
 }
 
 RotationBackdrop::~RotationBackdrop() {
-    if (window_ != 0) WinDestroyWindow(window_);
+    if (window_ == 0) return;
+    // Gone first: letting go while it shows would put it full screen for a moment.
+    WinDestroyWindow(window_);
+    platform::HoldKeyboard(0);
 }
 
 } // namespace somnara::host

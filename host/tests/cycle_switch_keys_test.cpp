@@ -1,12 +1,8 @@
 // A key pressed while `somnara cycle` switches from one module to the next, on an Xvfb of the
 // test's own under openbox (skipped where either is missing), through the X test extension as a
 // person's key: it ends the cycle, however close to the switch it comes. Repeated, since the
-// moment between one module's window and the next is short.
-//
-// Disabled while it fails: with the rotation's backdrop a key in the gap reaches it and ends the
-// cycle, but one pressed 3 to 4 ms after a module's window closed still reaches no window of ours
-// (2 or 3 rounds of 10): the X focus falls to the window manager's own window before any of ours
-// takes it. Run it with --gtest_also_run_disabled_tests.
+// moment between one module's window and the next is short: the window manager gives the focus
+// to a window of its own when a module's window closes, and SDL names no window for a key then.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -78,7 +74,7 @@ int EndedWithin(pid_t child, std::chrono::milliseconds bound) {
     return -1;
 }
 
-TEST(CycleSwitchKeys, DISABLED_AKeyBetweenTwoModulesEndsTheCycle) {
+TEST(CycleSwitchKeys, AKeyBetweenTwoModulesEndsTheCycle) {
     if (!Installed("openbox")) GTEST_SKIP() << "openbox is missing";
     XvfbServer server;
     if (!server.running()) GTEST_SKIP() << "Xvfb is missing";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "os2/types.h"
 #include "somnara/export.h"
 
 namespace somnara::platform {
@@ -70,6 +71,14 @@ SOM_EXPORT std::vector<uint32_t> DesktopPixels(int* width, int* height);
 // the windows as well). Screen savers end on this.
 SOM_EXPORT bool UserInputSeen();
 SOM_EXPORT void ClearUserInput();
+
+// Every key pressed on the display goes to this top-level window from now on, whichever window
+// has the focus and whichever windows come and go meanwhile, as a screen saver takes the keyboard
+// for its run; 0 lets the keyboard go. While it holds the keyboard the window is shown as a plain
+// window under the others, never full screen: a full-screen window is hidden when another one
+// shows, and a hidden window cannot hold the keyboard. On a window system that cannot give us the
+// keyboard, keys that reach our windows still go to it.
+SOM_EXPORT void HoldKeyboard(HWND window);
 
 // Runs the calling thread's messages for up to timeoutMs milliseconds (0: only those waiting).
 // Returns false when WM_QUIT was taken from the queue.

@@ -35,6 +35,7 @@ struct TopLevelView {
     bool showing = false;
     bool managed = false; // a frame or a dialog: an ordinary window the window manager decorates
     bool hosted = false;  // drawn by Dear ImGui on the display thread
+    bool holdsKeyboard = false; // every key of the display goes to it (HoldKeyboard)
     std::string title;
     std::shared_ptr<WindowSurface> surface;
 };

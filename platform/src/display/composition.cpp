@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/imgui_runner.h"
+#include "display/keyboard_holder.h"
 #include "window/window_system.h"
 #include "window/window_title.h"
 
@@ -40,6 +41,7 @@ std::vector<TopLevelView> CollectViews() {
     std::vector<TopLevelView> views;
     window::Guard g(window::WindowLock());
     window::Window& desk = window::Desktop();
+    const HWND holder = KeyboardHolder();
     for (HWND h : desk.children) {
         window::Window* w = window::Find(h);
         if (!w) continue;
@@ -52,6 +54,7 @@ std::vector<TopLevelView> CollectViews() {
         v.showing = window::IsShowing(*w);
         v.hosted = IsHosted(h);
         v.managed = w->isFrame || v.hosted;
+        v.holdsKeyboard = h == holder;
         v.title = window::ShownTitle(*w);
         views.push_back(std::move(v));
     }

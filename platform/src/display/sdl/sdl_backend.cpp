@@ -22,6 +22,8 @@
 #include "display/frame_pacer.h"
 #include "display/frame_rate.h"
 #include "display/quoted.h"
+#include "display/sdl/gone_window_errors.h"
+#include "display/sdl/keyboard_grab.h"
 #include "display/sdl/saver_pointer.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/work_area.h"
@@ -99,6 +101,7 @@ class SdlBackend final : public Backend {
 
     ~SdlBackend() override {
         if (opened_) SDL_SetEventFilter(nullptr, nullptr);
+        keyboard_.Release();
         for (auto& [h, n] : natives_)
             Close(n);
         natives_.clear();
@@ -111,10 +114,12 @@ class SdlBackend final : public Backend {
 
     void Sync(const std::vector<TopLevelView>& views) override {
         std::vector<HWND> order;
+        keyboardHolder_ = 0;
         for (auto& v : views) {
             if (!v.showing || v.cx <= 0 || v.cy <= 0) continue;
             order.push_back(v.hwnd);
             Place(natives_[v.hwnd], v);
+            if (v.holdsKeyboard) keyboardHolder_ = v.hwnd;
         }
         for (auto it = natives_.begin(); it != natives_.end();) {
             if (std::find(order.begin(), order.end(), it->first) == order.end()) {
@@ -130,6 +135,8 @@ class SdlBackend final : public Backend {
                 SDL_RaiseWindow(natives_[*it].window);
             stacking_ = order;
         }
+        if (keyboard_.window() && keyboard_.window() != HolderWindow()) keyboard_.Release();
+        HoldKeyboard(); // showing and closing windows may have let it go
     }
 
     void Present(const TopLevelView& v) override {
@@ -180,6 +187,8 @@ class SdlBackend final : public Backend {
     }
 
     Clock::time_point Dispatch(InputSink& sink) override {
+        // Again after a refusal: the server says no while another client holds the keyboard.
+        if (!keyboard_.window()) HoldKeyboard();
         if (!heldBack_.empty() && WaitsForFrame(heldBack_.front())) return HeldUntil();
         std::deque<SDL_Event> events;
         events.swap(heldBack_);
@@ -189,8 +198,11 @@ class SdlBackend final : public Backend {
             fromOtherThreads_.clear();
         }
         SDL_Event e;
-        while (SDL_PollEvent(&e))
+        while (SDL_PollEvent(&e)) {
             events.push_back(e);
+            // SDL let the keyboard go if the event moved the focus: take it back at once.
+            if (e.type == SDL_WINDOWEVENT) HoldKeyboard();
+        }
         for (; !events.empty(); events.pop_front()) {
             if (WaitsForFrame(events.front())) {
                 heldBack_ = std::move(events);
@@ -263,8 +275,20 @@ class SdlBackend final : public Backend {
         if (connection_ >= 0) return;
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
             connection_ = ConnectionNumber(info.info.x11.display);
+            PassGoneWindowErrors(info.info.x11.display);
+        }
+    }
+
+    // The SDL window of the window that holds the keyboard, or null.
+    SDL_Window* HolderWindow() const {
+        auto it = natives_.find(keyboardHolder_);
+        return it == natives_.end() ? nullptr : it->second.window;
+    }
+
+    void HoldKeyboard() {
+        if (SDL_Window* window = HolderWindow()) keyboard_.TakeFor(window);
     }
 
     // SDL's top-left origin from the window system's bottom-left one.
@@ -272,8 +296,10 @@ class SdlBackend final : public Backend {
     int SdlY(const TopLevelView& v) const { return originY_ + info_.cy - (v.y + v.cy); }
 
     void Place(Native& n, const TopLevelView& v) {
-        bool fullscreen =
-            !v.managed && v.x <= 0 && v.y <= 0 && v.x + v.cx >= info_.cx && v.y + v.cy >= info_.cy;
+        // SDL minimises a full-screen window when another one shows; the keyboard's holder lies
+        // under the others and must stay mapped to keep the keyboard.
+        bool fullscreen = !v.managed && !v.holdsKeyboard && v.x <= 0 && v.y <= 0 &&
+                          v.x + v.cx >= info_.cx && v.y + v.cy >= info_.cy;
         if (n.window && (n.managed != v.managed || n.fullscreen != fullscreen)) Close(n);
         if (!n.window) {
             Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -315,6 +341,7 @@ class SdlBackend final : public Backend {
     }
 
     void Close(Native& n) {
+        if (n.window && n.window == keyboard_.window()) keyboard_.Forget();
         if (n.window) windows_.erase(SDL_GetWindowID(n.window));
         if (n.window) SDL_DestroyWindow(n.window);
         n = Native{};
@@ -365,6 +392,10 @@ class SdlBackend final : public Backend {
             return;
         }
         HWND top = WindowOf(id);
+        // SDL names the window it last saw take the focus: none, or one already gone, while the
+        // window manager moves the focus between ours. Held keys are the holder's whatever it says.
+        const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
+        if (key && HolderWindow()) top = keyboardHolder_;
         if (!top) return;
         if (e.type == SDL_WINDOWEVENT) {
             WindowEvent(top, e, sink);
@@ -474,6 +505,8 @@ class SdlBackend final : public Backend {
     std::deque<SDL_Event> heldBack_; // input waiting for the next ImGui frame
     std::vector<HWND> stacking_;
     SaverPointer pointer_;
+    HWND keyboardHolder_ = 0; // the showing window that takes every key, 0 for none
+    KeyboardGrab keyboard_;
     FramePacer pacer_;
     int connection_ = -1; // SDL's X connection; -1 until known, or on other window systems
     std::thread::id displayThread_;
