@@ -35,7 +35,8 @@ std::string ProgramName(const std::string& programPath) {
 }
 
 std::string Usage(const std::string& program, const std::vector<OptionTable>& tables) {
-    return "usage: " + program + " [-root | -window-id ID | -window] [options]\n" +
+    return "usage: " + program +
+           " [-root | -window-id ID | -window | -layer [-output NAME]] [options]\n" +
            "Shows a Somnara screen-saver module, in a window a screen-saver daemon gives it or in "
            "one of its own.\n" +
            DescribeOptions(tables);
@@ -70,19 +71,26 @@ unsigned long WindowFromEnvironment() {
     return *id;
 }
 
-// A lost desktop ends the run with status 1 within a second: the line at once, the run's stop
-// as after a signal, and an exit at the deadline whatever the cleanup's state.
-constexpr std::chrono::milliseconds kLostDeadline{700};
+// A lost desktop ends the run with status 1 within a second: the line once no stop signal came in
+// the moment after, then the run's stop as after a signal, and an exit at the deadline whatever
+// the cleanup's state.
+constexpr std::chrono::milliseconds kTeardownGrace{300};
+constexpr std::chrono::milliseconds kLostDeadline{600};
+constexpr std::chrono::milliseconds kSignalLook{10};
 char lostProgram[64] = "somnara-hack";
 std::atomic<bool> desktopLost{false};
 
 void DesktopLost(const char* why) {
-    // After a stop signal the daemon takes its window away as it ends us (xsecurelock does): that
-    // is the end it asked for, not a loss to report.
-    if (StopSignalReceived() == 0) std::fprintf(stderr, "%s: %s\n", lostProgram, why);
     desktopLost.store(true);
-    RequestStop();
-    std::thread([] {
+    std::thread([line = std::string(why)] {
+        // A locker takes its window or surface away as it ends us (xsecurelock, swaylock-plugin):
+        // the stop signal that follows is the end it asked for, not a loss to report.
+        const auto grace = std::chrono::steady_clock::now() + kTeardownGrace;
+        while (StopSignalReceived() == 0 && std::chrono::steady_clock::now() < grace)
+            std::this_thread::sleep_for(kSignalLook);
+        if (StopSignalReceived() != 0) return; // the signal's own deadline ends the process
+        std::fprintf(stderr, "%s: %s\n", lostProgram, line.c_str());
+        RequestStop();
         std::this_thread::sleep_for(kLostDeadline);
         std::_Exit(1);
     }).detach();
@@ -101,6 +109,11 @@ std::unique_ptr<OwnWindow> ChooseDesktop(const std::string& program, const HackO
     } else if (options.target == DrawTarget::Root) {
         display.foreignWindow = true;
         display.foreignWindowId = WindowFromEnvironment();
+    } else if (options.target == DrawTarget::Layer) {
+        display.layer = true;
+        // swaylock-plugin names the output it runs us for.
+        const char* named = std::getenv("SWAYLOCK_PLUGIN_OUTPUT_NAME");
+        display.outputName = !options.outputName.empty() ? options.outputName : named ? named : "";
     } else if (!platform::EnvironmentAsksHeadless()) {
         own = std::make_unique<OwnWindow>(program);
         display.foreignWindow = true;
@@ -109,7 +122,7 @@ std::unique_ptr<OwnWindow> ChooseDesktop(const std::string& program, const HackO
     platform::SetDesktopLostHandler(DesktopLost);
     platform::ConfigureDisplay(display);
     if (const std::string problem = platform::DisplayProblem(); !problem.empty())
-        throw HostError(1, problem);
+        throw HostError(platform::DisplayProblemInRequest() ? 2 : 1, problem);
     return own;
 }
 

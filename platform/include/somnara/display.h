@@ -18,8 +18,10 @@ struct DisplayOptions {
     int depth = 32;             // colour depth the off-screen desktop reports (DiveQueryCaps)
     bool foreignWindow = false; // draw into a window another program made
     unsigned long foreignWindowId = 0; // its X window id; 0: the root window of $DISPLAY
-    int maxFps = 0;       // 0: the display's refresh (off screen 60; on battery power 30)
-    bool unpaced = false; // off screen: frames as fast as they come instead of at the rate
+    bool layer = false;       // Wayland layer surfaces on the background layer of the outputs
+    std::string outputName{}; // with layer: only this output; empty: every output
+    int maxFps = 0;           // 0: the display's refresh (off screen 60; on battery power 30)
+    bool unpaced = false;     // off screen: frames as fast as they come instead of at the rate
 };
 
 // Chooses the desktop and the rate frames are shown at. Call before anything else of the window
@@ -36,6 +38,9 @@ SOMNARA_DISPLAY_API bool ConfigureDisplay(const DisplayOptions& options);
 // display naming no reachable server, a foreign window that does not exist. Starts the display.
 // Headless asked for is no problem.
 SOMNARA_DISPLAY_API std::string DisplayProblem();
+// True when that problem lies in what was asked for rather than in the display's state: a
+// compositor without layer surfaces, an output it does not have.
+SOMNARA_DISPLAY_API bool DisplayProblemInRequest();
 
 // Called once (on a platform thread, never from a signal handler) when the desktop went away:
 // the foreign window was destroyed or the X connection was lost; `why` is one line. Set it before

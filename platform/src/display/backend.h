@@ -1,6 +1,7 @@
-// Internal: the one contract between the display thread and a display backend. Three backends keep
+// Internal: the one contract between the display thread and a display backend. Four backends keep
 // it: SDL on a real display (sdl_backend.cpp), an X window another program made
-// (x11_window_backend.cpp) and the off-screen desktop (offscreen_backend.cpp).
+// (x11_window_backend.cpp), layer surfaces on a Wayland compositor's outputs (wayland/) and the
+// off-screen desktop (offscreen_backend.cpp).
 // Every call is made on the display thread, with no window-system lock held.
 #pragma once
 
@@ -24,6 +25,8 @@ struct DesktopTarget {
     int monitor = 0;                   // on screen: the monitor that is the desktop
     bool foreignWindow = false;        // draw into an X window of another program
     unsigned long foreignWindowId = 0; // its id; 0: the root window of $DISPLAY
+    bool layer = false;                // Wayland layer surfaces, one per output
+    std::string outputName{};          // with layer: only this output; empty: every output
 };
 
 struct DesktopInfo {
@@ -74,6 +77,9 @@ class Backend {
     virtual void Sync(const std::vector<TopLevelView>& windows) = 0;
     // Shows the window's surface as it stands now.
     virtual void Present(const TopLevelView& window) = 0;
+    // False while the backend cannot show a new frame (a compositor that paces the frames has not
+    // asked for the next): nothing is presented and the blitters keep waiting.
+    virtual bool WantsFrame() const { return true; }
     // Waits up to timeoutMs for events and hands each one to the sink.
     virtual void Pump(int timeoutMs, InputSink& sink) = 0;
     // Dear ImGui is about to start a frame of a hosted window, whose context is current: a kind
@@ -88,5 +94,8 @@ std::unique_ptr<Backend> OpenOffscreenBackend(const DesktopTarget& target);
 // Null, with the reason in *error, when the display cannot be opened.
 std::unique_ptr<Backend> OpenSdlBackend(const DesktopTarget& target, std::string* error);
 std::unique_ptr<Backend> OpenX11WindowBackend(const DesktopTarget& target, std::string* error);
+// *request is set when the reason lies in what was asked for (no layer shell, no such output).
+std::unique_ptr<Backend> OpenWaylandBackend(const DesktopTarget& target, std::string* error,
+                                            bool* request);
 
 } // namespace somnara::platform::display

@@ -39,7 +39,8 @@ struct State {
     DisplayOptions options;
     bool started = false, ready = false, stopping = false;
     DesktopInfo desktop;
-    std::string problem; // why the display asked for is not in use
+    std::string problem;           // why the display asked for is not in use
+    bool problemInRequest = false; // the problem lies in what was asked for
     bool offscreen = true;
     std::thread thread;
     std::thread::id threadId;
@@ -74,7 +75,9 @@ DesktopTarget TargetFrom(const DisplayOptions& o) {
     DesktopTarget t;
     t.foreignWindow = o.foreignWindow && !o.headless;
     t.foreignWindowId = o.foreignWindowId;
-    t.offscreen = !t.foreignWindow && (HeadlessAsked(o) || NoDisplayNamed());
+    t.layer = o.layer && !o.headless;
+    t.outputName = o.outputName;
+    t.offscreen = !t.foreignWindow && !t.layer && (HeadlessAsked(o) || NoDisplayNamed());
     t.width = o.width;
     t.height = o.height;
     t.depth = o.depth;
@@ -90,7 +93,7 @@ DesktopTarget TargetFrom(const DisplayOptions& o) {
 
 // Why the desktop asked for by o cannot be had before any backend is tried, empty when it can.
 std::string MissingDisplay(const DisplayOptions& o) {
-    if (HeadlessAsked(o) || o.foreignWindow || !NoDisplayNamed()) return "";
+    if (HeadlessAsked(o) || o.foreignWindow || o.layer || !NoDisplayNamed()) return "";
     return "there is no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
@@ -198,7 +201,7 @@ void Loop(State& s) {
             if (s.wake.exchange(false)) DrawHostedWindows(backend, false);
             continue;
         }
-        if (pacer.TakeIfDue(Clock::now(), FrameRateCap())) {
+        if (backend.WantsFrame() && pacer.TakeIfDue(Clock::now(), FrameRateCap())) {
             s.wake = false;
             DrawHostedWindows(backend, false);
             PresentChanged(backend, views, shown);
@@ -215,14 +218,18 @@ void Loop(State& s) {
 void ThreadMain(State& s, DesktopTarget target, std::string problem) {
     // A desktop that cannot be had leaves the off-screen one; the host asks DisplayProblem.
     std::unique_ptr<Backend> backend;
+    bool problemInRequest = false;
     if (target.foreignWindow)
         backend = OpenX11WindowBackend(target, &problem);
+    else if (target.layer)
+        backend = OpenWaylandBackend(target, &problem, &problemInRequest);
     else if (!target.offscreen)
         backend = OpenSdlBackend(target, &problem);
     if (!backend) backend = OpenOffscreenBackend(target);
     {
         std::lock_guard lk(s.m);
         s.problem = std::move(problem);
+        s.problemInRequest = problemInRequest;
         s.desktop = backend->Desktop();
         s.offscreen = backend->Offscreen();
         s.backend = std::move(backend);
@@ -392,6 +399,13 @@ std::string DisplayProblem() {
     auto& s = display::S();
     std::lock_guard lk(s.m);
     return s.problem;
+}
+
+bool DisplayProblemInRequest() {
+    display::EnsureDisplay();
+    auto& s = display::S();
+    std::lock_guard lk(s.m);
+    return s.problemInRequest;
 }
 
 bool UserInputSeen() {

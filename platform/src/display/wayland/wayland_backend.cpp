@@ -1,0 +1,372 @@
+// The Wayland desktop: a layer surface on the background layer of every output (or of the one
+// named), all showing the same picture. The desktop is the largest output in pixels; each other
+// output shows the desktop's picture scaled to it by the compositor (its viewport). The
+// compositor paces the frames: a frame is drawn only once a surface's frame callback came, so an
+// output that shows nothing asks for nothing and costs nothing. Outputs come and go while it
+// runs; the connection going away is the desktop's loss.
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "display/backend.h"
+#include "display/desktop.h"
+#include "display/quoted.h"
+#include "display/wayland/desktop_compose.h"
+#include "display/wayland/layer_output.h"
+#include "display/wayland/shm_buffer.h"
+
+namespace somnara::platform::display {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the compositor may take to announce its globals and outputs and to size our surfaces
+// (swaylock-plugin wants a surface within about 4 s).
+constexpr std::chrono::milliseconds kStartLimit{3000};
+// Buffers of the desktop's size: one shown, one on its way, one to write, and one to spare for
+// an output that still holds an older frame.
+constexpr size_t kMostBuffers = 4;
+
+class WaylandBackend final : public Backend {
+  public:
+    explicit WaylandBackend(const DesktopTarget& t) : outputName_(t.outputName) {}
+
+    // False, with the reason, when the desktop cannot be had; *request then tells whether the
+    // reason lies in what was asked for (no layer shell, no such output).
+    bool Open(std::string* error, bool* request) {
+        display_ = wl_display_connect(nullptr); // $WAYLAND_SOCKET, else $WAYLAND_DISPLAY
+        if (!display_) {
+            *error = std::string("no Wayland compositor to connect to (") +
+                     (std::getenv("WAYLAND_DISPLAY")
+                          ? "WAYLAND_DISPLAY " + QuotedForMessage(std::getenv("WAYLAND_DISPLAY"))
+                          : std::string("neither WAYLAND_SOCKET nor "
+                                        "WAYLAND_DISPLAY is set")) +
+                     ")";
+            return false;
+        }
+        registry_ = wl_display_get_registry(display_);
+        static const wl_registry_listener listener = {.global = Global,
+                                                      .global_remove = GlobalRemove};
+        wl_registry_add_listener(registry_, &listener, this);
+        const auto limit = Clock::now() + kStartLimit;
+        if (!Roundtrip(limit)) return Unanswered(error);
+        for (const auto& [missing, name] :
+             {std::pair{!globals_.layerShell, "zwlr_layer_shell_v1 (layer surfaces)"},
+              std::pair{!globals_.compositor, "wl_compositor"}, std::pair{!globals_.shm, "wl_shm"}})
+            if (missing) {
+                *error = std::string("the Wayland compositor does not offer ") + name +
+                         ", which -layer needs";
+                *request = true;
+                return false;
+            }
+        // The outputs' names and scales, then the sizes of the surfaces placed on them.
+        if (!Roundtrip(limit)) return Unanswered(error);
+        PlaceWantedSurfaces();
+        if (outputs_.empty() || !std::any_of(outputs_.begin(), outputs_.end(),
+                                             [](const auto& o) { return o->Placed(); })) {
+            *error = NoOutputProblem();
+            *request = !outputName_.empty() && !outputs_.empty();
+            return false;
+        }
+        if (!DispatchUntil([&] { return AllPlacedConfigured(); }, limit)) return Unanswered(error);
+        ChooseDesktop();
+        return true;
+    }
+
+    ~WaylandBackend() override {
+        outputs_.clear();
+        buffers_.clear();
+        if (globals_.viewporter) wp_viewporter_destroy(globals_.viewporter);
+        if (globals_.layerShell) zwlr_layer_shell_v1_destroy(globals_.layerShell);
+        if (globals_.shm) wl_shm_destroy(globals_.shm);
+        if (globals_.compositor) wl_compositor_destroy(globals_.compositor);
+        if (registry_) wl_registry_destroy(registry_);
+        if (display_) {
+            wl_display_flush(display_);
+            wl_display_disconnect(display_);
+        }
+    }
+
+    DesktopInfo Desktop() const override { return info_; }
+    bool Offscreen() const override { return false; }
+    void Sync(const std::vector<TopLevelView>& views) override {
+        views_ = views;
+        wholeNeeded_ = true; // windows came, went or moved: the picture is composed anew
+    }
+
+    bool WantsFrame() const override {
+        if (gone_) return false;
+        const bool asked = std::any_of(outputs_.begin(), outputs_.end(),
+                                       [](const auto& o) { return o->WantsFrame(); });
+        return asked && (FreeBuffer() || buffers_.size() < kMostBuffers);
+    }
+
+    void Present(const TopLevelView& v) override {
+        if (!WantsFrame()) return;
+        ShmBuffer* buffer = TakeBuffer();
+        if (!buffer) return;
+        const PictureTarget picture{buffer->Pixels(), buffer->Width(), buffer->Height(),
+                                    buffer->Pitch()};
+        const bool parts =
+            !wholeNeeded_ && CopyChangedParts(views_, v, buffer->Stale(), picture, changed_);
+        if (!parts) {
+            ComposeDesktop(views_, picture);
+            wholeNeeded_ = false;
+        }
+        buffer->Stale().Clear();
+        for (const auto& other : buffers_)
+            if (other.get() != buffer) AddChange(other->Stale(), parts);
+        for (const auto& o : outputs_) {
+            if (!o->Configured() || o->Closed()) continue;
+            if (parts)
+                o->AddDamage(changed_);
+            else
+                o->AddWholeDamage();
+            if (o->WantsFrame()) o->Show(*buffer);
+        }
+        newest_ = buffer;
+        Flush();
+    }
+
+    void Pump(int timeoutMs, InputSink& sink) override {
+        if (gone_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+            return;
+        }
+        if (!DispatchFor(timeoutMs)) {
+            Lose("the connection to the Wayland compositor was lost");
+            return;
+        }
+        FollowOutputs(sink);
+    }
+
+    void StartHostedFrame(HWND) override {}
+    void EndHosted(HWND) override {}
+
+  private:
+    static void Global(void* self, wl_registry* registry, uint32_t name, const char* interface,
+                       uint32_t version) {
+        auto* b = static_cast<WaylandBackend*>(self);
+        auto bind = [&](const wl_interface* kind, uint32_t highest) {
+            return wl_registry_bind(registry, name, kind, std::min(version, highest));
+        };
+        const std::string_view what = interface;
+        if (what == wl_compositor_interface.name && !b->globals_.compositor)
+            b->globals_.compositor = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
+        else if (what == wl_shm_interface.name && !b->globals_.shm)
+            b->globals_.shm = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+        else if (what == zwlr_layer_shell_v1_interface.name && !b->globals_.layerShell)
+            b->globals_.layerShell =
+                static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
+        else if (what == wp_viewporter_interface.name && !b->globals_.viewporter)
+            b->globals_.viewporter = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+        else if (what == wl_output_interface.name)
+            b->outputs_.push_back(std::make_unique<LayerOutput>(
+                b->globals_, static_cast<wl_output*>(bind(&wl_output_interface, 4)), name));
+    }
+
+    static void GlobalRemove(void* self, wl_registry*, uint32_t name) {
+        auto* b = static_cast<WaylandBackend*>(self);
+        std::erase_if(b->outputs_, [&](const auto& o) { return o->GlobalName() == name; });
+        b->outputsChanged_ = true;
+    }
+
+    bool Wanted(const LayerOutput& o) const {
+        return outputName_.empty() || o.Name() == outputName_;
+    }
+
+    void PlaceWantedSurfaces() {
+        for (const auto& o : outputs_)
+            if (o->Announced() && !o->Placed() && Wanted(*o)) {
+                // Outputs created before the layer shell was bound get it now.
+                o->Place();
+                outputsChanged_ = true;
+            }
+    }
+
+    bool AllPlacedConfigured() const {
+        return std::all_of(outputs_.begin(), outputs_.end(), [](const auto& o) {
+            return !o->Placed() || o->Configured() || o->Closed();
+        });
+    }
+
+    std::string NoOutputProblem() const {
+        if (outputs_.empty()) return "the Wayland compositor has no outputs to draw on";
+        std::string names;
+        for (const auto& o : outputs_)
+            names += (names.empty() ? "" : ", ") + QuotedForMessage(o->Name());
+        return "the Wayland compositor has no output named " + QuotedForMessage(outputName_) +
+               " (it has " + names + ")";
+    }
+
+    bool Unanswered(std::string* error) {
+        *error = wl_display_get_error(display_)
+                     ? "the connection to the Wayland compositor was lost"
+                     : "the Wayland compositor did not answer within " +
+                           std::to_string(kStartLimit.count() / 1000) + " s";
+        return false;
+    }
+
+    // The largest output in pixels is the desktop (the first of equals, so that it stays put).
+    void ChooseDesktop() {
+        int width = 0, height = 0, refresh = 60;
+        for (const auto& o : outputs_) {
+            if (!o->Placed() || !o->Configured() || o->Closed()) continue;
+            if (long(o->PixelWidth()) * o->PixelHeight() > long(width) * height) {
+                width = o->PixelWidth();
+                height = o->PixelHeight();
+                refresh = o->RefreshHz();
+            }
+        }
+        if (width == 0) return; // no output now: the desktop keeps its size until one comes
+        info_.cx = width;
+        info_.cy = height;
+        info_.depth = 32;
+        info_.refreshHz = refresh;
+    }
+
+    // Surfaces for outputs that came, surfaces that went; the desktop follows the largest.
+    void FollowOutputs(InputSink& sink) {
+        PlaceWantedSurfaces();
+        bool resized = false;
+        for (const auto& o : outputs_)
+            resized = o->TakeResized() || resized;
+        const bool closed = std::erase_if(outputs_, [](const auto& o) { return o->Closed(); }) > 0;
+        if (!resized && !outputsChanged_ && !closed) return;
+        outputsChanged_ = false;
+        // A surface closed while its output stays, with no other left, is the compositor (or a
+        // locker ending) taking the desktop away.
+        if (closed && std::none_of(outputs_.begin(), outputs_.end(),
+                                   [](const auto& o) { return o->Placed(); })) {
+            Lose("the Wayland compositor closed the layer surface");
+            return;
+        }
+        const LONG cx = info_.cx, cy = info_.cy;
+        ChooseDesktop();
+        if (info_.cx != cx || info_.cy != cy) {
+            buffers_.clear(); // of the old size; the compositor keeps what it shows
+            newest_ = nullptr;
+            wholeNeeded_ = true;
+            sink.DesktopResized(info_.cx, info_.cy);
+        }
+        // A new surface shows the newest frame at once, before the module draws the next.
+        for (const auto& o : outputs_)
+            if (o->WantsFrame() && newest_) {
+                o->AddWholeDamage();
+                o->Show(*newest_);
+            }
+        Flush();
+    }
+
+    ShmBuffer* FreeBuffer() const {
+        for (const auto& b : buffers_)
+            if (!b->Busy()) return b.get();
+        return nullptr;
+    }
+
+    ShmBuffer* TakeBuffer() {
+        if (ShmBuffer* free = FreeBuffer()) return free;
+        std::string error;
+        auto made = std::make_unique<ShmBuffer>(globals_.shm, info_.cx, info_.cy, &error);
+        if (!made->Valid()) {
+            Lose(error);
+            return nullptr;
+        }
+        buffers_.push_back(std::move(made));
+        return buffers_.back().get();
+    }
+
+    void AddChange(ChangedArea& stale, bool parts) const {
+        if (!parts) {
+            stale.AddWhole();
+            return;
+        }
+        for (const PixelRect& r : changed_)
+            stale.Add(r);
+    }
+
+    void Flush() {
+        if (wl_display_flush(display_) < 0 && errno != EAGAIN)
+            Lose("the connection to the Wayland compositor was lost");
+    }
+
+    // Reads and dispatches what the compositor sent within timeoutMs. False when the connection
+    // is lost.
+    bool DispatchFor(int timeoutMs) {
+        while (wl_display_prepare_read(display_) != 0)
+            if (wl_display_dispatch_pending(display_) < 0) return false;
+        pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
+        if (wl_display_flush(display_) < 0) {
+            if (errno != EAGAIN) {
+                wl_display_cancel_read(display_);
+                return false;
+            }
+            fd.events |= POLLOUT;
+        }
+        if (poll(&fd, 1, timeoutMs) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR))) {
+            if (wl_display_read_events(display_) < 0) return false;
+        } else {
+            wl_display_cancel_read(display_);
+        }
+        return wl_display_dispatch_pending(display_) >= 0;
+    }
+
+    bool DispatchUntil(const std::function<bool()>& done, Clock::time_point limit) {
+        while (!done()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now());
+            if (left.count() <= 0 || !DispatchFor(int(left.count()) + 1)) return false;
+            PlaceWantedSurfaces();
+        }
+        return true;
+    }
+
+    // A round trip that gives up at the limit instead of waiting for ever.
+    bool Roundtrip(Clock::time_point limit) {
+        bool answered = false;
+        wl_callback* sync = wl_display_sync(display_);
+        static const wl_callback_listener listener = {
+            .done = [](void* flag, wl_callback*, uint32_t) { *static_cast<bool*>(flag) = true; }};
+        wl_callback_add_listener(sync, &listener, &answered);
+        const bool ok = DispatchUntil([&] { return answered; }, limit);
+        wl_callback_destroy(sync);
+        return ok;
+    }
+
+    void Lose(const std::string& why) {
+        if (gone_) return;
+        gone_ = true;
+        ReportDesktopLost(why);
+    }
+
+    std::string outputName_; // empty: every output
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    WaylandGlobals globals_;
+    std::vector<std::unique_ptr<LayerOutput>> outputs_;
+    std::vector<std::unique_ptr<ShmBuffer>> buffers_; // the desktop's size
+    ShmBuffer* newest_ = nullptr;                     // holds the newest frame
+    DesktopInfo info_;
+    std::vector<TopLevelView> views_;
+    std::vector<PixelRect> changed_; // the frame's changes, reused frame to frame
+    bool wholeNeeded_ = true;        // the picture does not hold the windows as they are now
+    bool outputsChanged_ = false;
+    bool gone_ = false; // the connection went away: nothing more is drawn
+};
+
+} // namespace
+
+std::unique_ptr<Backend> OpenWaylandBackend(const DesktopTarget& target, std::string* error,
+                                            bool* request) {
+    auto b = std::make_unique<WaylandBackend>(target);
+    if (!b->Open(error, request)) return nullptr;
+    return b;
+}
+
+} // namespace somnara::platform::display
