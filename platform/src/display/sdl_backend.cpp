@@ -10,13 +10,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 
 #include "display/backend.h"
 #include "display/quoted.h"
-#include "display/sdl_keys.h"
 #include "display/saver_pointer.h"
+#include "display/sdl_keys.h"
 #include "display/work_area.h"
 
 namespace somnara::platform::display {
@@ -81,8 +82,10 @@ class SdlBackend final : public Backend {
         opened_ = true;
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         // The window's pixels straight to the window system; a texture in between (software GL
-        // where there is no GPU) costs many times the copy.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // where there is no GPU) costs many times the copy. SDL's wayland driver has no such
+        // path: its window surface is always a texture, and forbidding that shows no window.
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
         return true;
     }
