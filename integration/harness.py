@@ -371,12 +371,12 @@ def expect_drawing(session, what, pid, region=None, window=None):
     return first, second
 
 
-def main(test, name):
+def main(test, name, session_class=Session):
     """Runs test(session) with the build folder from the command line; exit status for CTest."""
     build_dir = sys.argv[1]
     started = time.monotonic()
     try:
-        with Session(build_dir, name) as session:
+        with session_class(build_dir, name) as session:
             try:
                 test(session)
             except TestFailure:

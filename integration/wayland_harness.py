@@ -4,15 +4,21 @@
 # `somnara record` to compare a picture with.
 import glob
 import os
-import signal
 import struct
 import subprocess
-import time
 import zlib
 
 from harness import Image, Session, check, wait_until
 
 OUTPUT_MODE = "640x480"  # small, so that reading it back stays quick
+SWAY_EMPTY = b"\x3f\x3f\x3f"  # what sway shows where nothing is drawn
+
+
+def ours_fraction(image):
+    """The share of pixels that are neither black nor sway's empty grey (of a sample)."""
+    sample = range(0, len(image.rgb), 3 * 5)
+    ours = sum(1 for i in sample if image.rgb[i:i + 3] not in (b"\0\0\0", SWAY_EMPTY))
+    return ours / len(sample) if sample else 0.0
 
 
 class WaylandSession(Session):
@@ -44,6 +50,14 @@ class WaylandSession(Session):
             wait_until(lambda: self.swaymsg("-t", "get_outputs").returncode == 0, 15,
                        "sway's IPC")
 
+    def restart_compositor(self):
+        """A new compositor of the same kind, once the last one is gone."""
+        self.end(self.compositor.pid)
+        for stale in glob.glob(os.path.join(self.runtime, "*")):
+            os.remove(stale)
+        self.socket = None
+        self._start_display()
+
     def _find_socket(self):
         sockets = [path for path in glob.glob(os.path.join(self.runtime, "wayland-*"))
                    if not path.endswith(".lock")]
@@ -72,10 +86,11 @@ class WaylandSession(Session):
         check(shot.returncode == 0, f"grim failed: {shot.stderr.decode(errors='replace')}")
         return parse_ppm(shot.stdout)
 
-    def start_ours(self, module, *args, log_name="ours", **env):
-        log = os.path.join(self.root, f"{log_name}.log")
+    def start_ours(self, module, *args, pass_fds=(), **env):
+        """Our program for module as the test user; env adds to the session's (None: unset)."""
+        log = os.path.join(self.root, "ours.log")
         process = self.start_as_user([self.program(module), *args], log=log,
-                                     env=self.environment(**env))
+                                     env=self.environment(**env), pass_fds=pass_fds)
         return process, log
 
     def somnara(self):
@@ -139,13 +154,8 @@ def scaled_frame(path, width, height):
     return Image(width, height, b"".join(picture))
 
 
-def ended_within(process, limit_s):
-    """(return code, seconds it took) once process ends, or (None, limit) when it does not."""
-    started = time.monotonic()
-    try:
-        code = process.wait(timeout=limit_s)
-    except subprocess.TimeoutExpired:
-        return None, limit_s
-    return code, time.monotonic() - started
+def said(log):
+    with open(log, errors="replace") as text:
+        return text.read()
 
 
