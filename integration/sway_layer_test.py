@@ -1,7 +1,7 @@
 # Ours as a live wallpaper under a headless sway (`exec somnara-fluid -layer`): each output drawn
 # full size and changing, the module's frames exactly (as `somnara record` writes them at the
-# same size, scaled the same way), beneath an ordinary window, on an output added while it runs
-# (within 2 s) and on one whose scale turns to 2 while it runs.
+# same size, scaled the same way), beneath an ordinary window (idle under a full-screen one), on an
+# output added while it runs (within 2 s) and on one whose scale turns to 2 while it runs.
 import json
 import os
 import signal
@@ -16,6 +16,14 @@ MODULE = "fluid"
 WIDTH, HEIGHT = 640, 480
 RECORDED_FRAMES = 600  # more than it draws while the test runs up to each comparison
 SWAY_TITLE_BAR = b"\x28\x55\x77"  # sway's colour for the focused window's title bar
+HIDDEN_S = 2
+HIDDEN_CPU_SHARE = 0.1  # of one core; drawing takes several times that, idling a small part
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def record(session):
@@ -88,6 +96,14 @@ def sway_layer(session):
             session.grab("HEADLESS-1").crop(WIDTH // 2 - 40, 2, 80, 4)), 10,
         "sway's title bar above ours")
     check(title_bar, "no title bar")
+    # Under a full-screen window sway asks ours for no frames: it draws none and idles.
+    check(session.swaymsg('[app_id="org.freedesktop.weston.flower"]', "fullscreen",
+                          "enable").returncode == 0, "swaymsg fullscreen failed")
+    time.sleep(0.5)
+    before = cpu_seconds(ours.pid)
+    time.sleep(HIDDEN_S)
+    used = cpu_seconds(ours.pid) - before
+    check(used < HIDDEN_CPU_SHARE * HIDDEN_S, f"{used:.2f} s of CPU in {HIDDEN_S} s hidden")
     session.end(flower.pid)
 
     # An output added while it runs is drawn within 2 s.

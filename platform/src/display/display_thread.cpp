@@ -27,6 +27,8 @@ namespace somnara::platform::display {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The longest the loop waits for the backend's events before it looks at its tasks again.
+constexpr int kLongestPumpMs = 4;
 
 struct Task {
     std::function<void()> run;
@@ -201,15 +203,18 @@ void Loop(State& s) {
             if (s.wake.exchange(false)) DrawHostedWindows(backend, false);
             continue;
         }
-        if (backend.WantsFrame() && pacer.TakeIfDue(Clock::now(), FrameRateCap())) {
+        // A backend that wants no frame yet is waited on in full: its events bring the wish.
+        const bool wanted = backend.WantsFrame();
+        if (wanted && pacer.TakeIfDue(Clock::now(), FrameRateCap())) {
             s.wake = false;
             DrawHostedWindows(backend, false);
             PresentChanged(backend, views, shown);
         }
-        int waitMs =
-            (int)std::chrono::duration_cast<std::chrono::milliseconds>(pacer.Due() - Clock::now())
-                .count();
-        backend.Pump(std::clamp(waitMs, 0, 4), router);
+        int waitMs = wanted ? (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  pacer.Due() - Clock::now())
+                                  .count()
+                            : kLongestPumpMs;
+        backend.Pump(std::clamp(waitMs, 0, kLongestPumpMs), router);
     }
     ShutDownHosting(backend);
     s.backend.reset();

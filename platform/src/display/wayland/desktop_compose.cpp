@@ -69,7 +69,7 @@ bool CopyChangedParts(const std::vector<TopLevelView>& views, const TopLevelView
             top = &view;
             break;
         }
-    if (extra.Whole() || !top || top->hwnd != window.hwnd || window.x != 0 || window.y != 0 ||
+    if (!top || top->hwnd != window.hwnd || window.x != 0 || window.y != 0 ||
         window.cx != t.width || window.cy != t.height)
         return false;
     auto surface = ExistingSurfaceOf(window.hwnd);
@@ -77,6 +77,10 @@ bool CopyChangedParts(const std::vector<TopLevelView>& views, const TopLevelView
     std::lock_guard lk(surface->m);
     if (surface->width != t.width || surface->height != t.height || !TakeChanges(*surface, changed))
         return false; // composing takes the changes as it copies the whole surface
+    if (extra.Whole()) {
+        CopyRect(*surface, PixelRect{0, 0, t.width, t.height}, t);
+        return true;
+    }
     for (const PixelRect& r : extra.Rects())
         CopyRect(*surface, r, t);
     for (const PixelRect& r : changed)

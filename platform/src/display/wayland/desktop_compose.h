@@ -23,9 +23,9 @@ struct PictureTarget {
 void ComposeDesktop(const std::vector<TopLevelView>& views, const PictureTarget& target);
 
 // When window is the topmost showing one and exactly covers the picture, and its surface says what
-// changed: copies the parts changed since the last call, and those of extra (parts the picture
-// lacks from earlier frames), and returns true with the frame's changes in changed. False when the
-// picture is to be composed whole.
+// changed: copies the parts changed since the last call, and those of extra (what the picture
+// lacks from earlier frames, perhaps all of it), and returns true with the frame's changes in
+// changed. False when the picture is to be composed whole.
 bool CopyChangedParts(const std::vector<TopLevelView>& views, const TopLevelView& window,
                       const ChangedArea& extra, const PictureTarget& target,
                       std::vector<PixelRect>& changed);
