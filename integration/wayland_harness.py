@@ -28,7 +28,8 @@ class WaylandSession(Session):
         super().__init__(build_dir, name)
         self.compositor_kind = compositor
         self.compositor = None
-        self.socket = None
+        self.socket = None  # the compositor's socket in the runtime folder
+        self.ipc = None  # sway's IPC socket
 
     def _start_display(self):
         config = os.path.join(self.root, "sway.config")
@@ -47,6 +48,8 @@ class WaylandSession(Session):
                 WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman"))
         self.socket = wait_until(self._find_socket, 15, f"{self.compositor_kind}'s socket")
         if self.compositor_kind == "sway":
+            self.ipc = wait_until(lambda: glob.glob(os.path.join(self.runtime, "sway-ipc.*")),
+                                  15, "sway's IPC socket")[0]
             wait_until(lambda: self.swaymsg("-t", "get_outputs").returncode == 0, 15,
                        "sway's IPC")
 
@@ -55,7 +58,7 @@ class WaylandSession(Session):
         self.end(self.compositor.pid)
         for stale in glob.glob(os.path.join(self.runtime, "*")):
             os.remove(stale)
-        self.socket = None
+        self.socket = self.ipc = None
         self._start_display()
 
     def _find_socket(self):
@@ -67,22 +70,25 @@ class WaylandSession(Session):
         env = super().environment(**extra)
         env.pop("DISPLAY")  # a Wayland session: no X display
         if self.socket:
-            env.setdefault("WAYLAND_DISPLAY", self.socket)
-        ipc = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
-        if ipc:
-            env["SWAYSOCK"] = ipc[0]
+            env["WAYLAND_DISPLAY"] = self.socket
+        if self.ipc:
+            env["SWAYSOCK"] = self.ipc
         env.update(extra)
         return {key: value for key, value in env.items() if value is not None}
 
-    def swaymsg(self, *args):
-        return self.run_as_user(["swaymsg", *args])
+    def swaymsg(self, *args, ipc=None):
+        """swaymsg to the session's sway, or to the one listening at ipc."""
+        return self.run_as_user(["swaymsg", *args], env=self.environment(SWAYSOCK=ipc or self.ipc))
 
-    def grab(self, output=None):
+    def grab(self, output=None, socket=None):
+        """The picture of one output (else all) of the session's compositor, or of the one at
+        socket."""
         args = ["grim", "-t", "ppm"] + (["-o", output] if output else []) + ["-"]
         user = {"user": self.user.pw_uid, "group": self.user.pw_gid,
                 "extra_groups": []} if self.as_root else {}
-        shot = subprocess.run(args, cwd=self.home, env=self.environment(), capture_output=True,
-                              timeout=10, **user)
+        shot = subprocess.run(args, cwd=self.home,
+                              env=self.environment(WAYLAND_DISPLAY=socket or self.socket),
+                              capture_output=True, timeout=10, **user)
         check(shot.returncode == 0, f"grim failed: {shot.stderr.decode(errors='replace')}")
         return parse_ppm(shot.stdout)
 
