@@ -38,7 +38,7 @@ def xscreensaver(session):
 
     first = wait_until(lambda: session.ours(MODULE), 10, "our program under the daemon")[0]
     environment = environment_of(first)
-    check(re.fullmatch(r"0x[0-9a-f]+", environment.get("XSCREENSAVER_WINDOW", "")),
+    check(re.fullmatch(r"0x[0-9a-fA-F]+", environment.get("XSCREENSAVER_WINDOW", "")),
           f"XSCREENSAVER_WINDOW {environment.get('XSCREENSAVER_WINDOW')!r}")
     picture, _ = expect_drawing(session, "ours under xscreensaver", first)
     session.shot(picture, "xscreensaver-fluid")

@@ -3,7 +3,10 @@
 # draws into a window of the screen's size on one Xvfb 1920x1080x24, interleaved and repeated, and
 # the table gives CPU seconds per second (the program's process tree plus the X server, from
 # /proc), frames per second (X Damage reports on the window, counted by build/bin/damage-count),
-# CPU milliseconds per frame, and ours/peer per frame. A measurement, not a pass/fail test.
+# CPU milliseconds per frame, and ours/peer per frame. Then ours again on the background layer
+# of a headless sway's 1920x1080 output (-layer; CPU = program + sway, frames = the surface
+# commits in its protocol log, which costs it a little), when sway is installed. A measurement,
+# not a pass/fail test.
 #
 #   tools/bench-screen.sh [-b BUILD] [-r ROUNDS] [-s SECONDS] [-w WARMUP] [MODULE...]
 #     -b BUILD    build folder with bin/somnara-<module>, test-window, damage-count (default build)
@@ -91,10 +94,43 @@ measure() { # label command... -> "label cpu_ticks frames" on stdout
 }
 
 echo "bench-screen: ${#modules[@]} modules, $rounds rounds of ${seconds} s after ${warmup} s, $DISPLAY" >&2
+# sway refuses root: as root it runs (with ours) as the test user tools/test.sh makes.
+as_user=()
+[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=somnara-test --regid=somnara-test --clear-groups)
+sway_pid=""
+if command -v sway >/dev/null && { [ ${#as_user[@]} -eq 0 ] || id -u somnara-test >/dev/null 2>&1; }; then
+  chmod 755 "$work" # the test user's sway and ours reach their folder in it
+  mkdir -m 755 "$work/sway" && mkdir -m 700 "$work/sway/run"
+  [ ${#as_user[@]} -eq 0 ] || chown somnara-test "$work/sway/run"
+  echo "output * mode 1920x1080" >"$work/sway/config"
+  chmod 644 "$work/sway/config"
+  env -i PATH="$PATH" HOME="$work/sway" XDG_RUNTIME_DIR="$work/sway/run" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as_user[@]}" sway -c "$work/sway/config" \
+    >/dev/null 2>&1 &
+  sway_pid=$!
+  pids+=("$sway_pid")
+  for _ in $(seq 100); do [ -S "$work/sway/run/wayland-1" ] && break; sleep 0.05; done
+fi
+
+measure_layer() { # module -> "layer:module cpu_ticks frames" on stdout
+  env -i PATH="$PATH" HOME="$work/sway" XDG_RUNTIME_DIR="$work/sway/run" WAYLAND_DISPLAY=wayland-1 \
+    WAYLAND_DEBUG=1 "${as_user[@]}" "$build/bin/somnara-$1" -layer 2>"$work/sway/protocol" &
+  local program=$!
+  sleep "$warmup"
+  local before server_before commits
+  before="$(ticks_of_tree "$program")" server_before="$(ticks_of_tree "$sway_pid")"
+  commits="$(grep -c 'wl_surface@[0-9]*\.commit()' "$work/sway/protocol" || true)"
+  sleep "$seconds"
+  echo "layer:$1 $(($(ticks_of_tree "$program") - before + $(ticks_of_tree "$sway_pid") - server_before)) $(($(grep -c 'wl_surface@[0-9]*\.commit()' "$work/sway/protocol") - commits))"
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+}
+
 for round in $(seq "$rounds"); do
   for m in "${modules[@]}"; do
     measure "ours:$m" "$build/bin/somnara-$m" >>"$work/samples"
     measure "peer:$m" "$hacks/$(peer_of "$m")" >>"$work/samples"
+    [ -z "$sway_pid" ] || measure_layer "$m" >>"$work/samples"
   done
   echo "bench-screen: round $round done" >&2
 done
@@ -114,4 +150,17 @@ for m in "${modules[@]}"; do
       printf "| %s | %s | %.2f | %.2f | %.1f | %.1f | %.2f | %.2f | %s |\n", m, peer, oc, pc, of,
              pfps, om, pm, (om && pm) ? sprintf("%.2f", om / pm) : "-"
     }' "$work/samples"
+done
+
+[ -n "$sway_pid" ] || { echo; echo "(sway is not installed: no Wayland figures)"; exit 0; }
+echo
+echo "Ours on a 1920x1080 output of a headless sway (-layer, pixman); CPU = program tree + sway."
+echo
+echo "| module | ours CPU s/s | ours fps | ours CPU ms/frame |"
+echo "|---|---:|---:|---:|"
+for m in "${modules[@]}"; do
+  awk -v m="$m" -v tick="$tick" -v time="$((rounds * seconds))" '
+    $1 == "layer:" m { lt += $2; lf += $3 }
+    END { printf "| %s | %.2f | %.1f | %.2f |\n", m, lt / tick / time, lf / time, lf ? 1000 * lt / tick / lf : 0 }
+  ' "$work/samples"
 done
