@@ -37,8 +37,8 @@ std::string ProgramName(const std::string& programPath) {
 std::string Usage(const std::string& program, const std::vector<OptionTable>& tables) {
     return "usage: " + program +
            " [-root | -window-id ID | -window | -layer [-output NAME]] [options]\n" +
-           "Shows a Somnara screen-saver module, in a window a screen-saver daemon gives it or in "
-           "one of its own.\n" +
+           "Shows a Somnara screen-saver module, in a window a screen-saver daemon gives it, in "
+           "one of its own, or on the background layer of a Wayland compositor's outputs.\n" +
            DescribeOptions(tables);
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -33,6 +35,24 @@ constexpr std::chrono::milliseconds kStartLimit{3000};
 // an output that still holds an older frame.
 constexpr size_t kMostBuffers = 4;
 
+// libwayland's own complaints (a protocol error, a runtime folder missing) would be lines of
+// their own on standard error: the latest is kept to end the one line that says what failed.
+std::string lastComplaint; // display thread only: libwayland complains on the calling thread
+
+void KeepComplaint(const char* format, va_list arguments) {
+    char text[256];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    lastComplaint = text;
+    while (!lastComplaint.empty() && (lastComplaint.back() == '\n' || lastComplaint.back() == ' '))
+        lastComplaint.pop_back();
+}
+
+// why, with libwayland's latest complaint after it.
+std::string WithComplaint(std::string why) {
+    if (!lastComplaint.empty()) why += " (" + lastComplaint + ")";
+    return why;
+}
+
 class WaylandBackend final : public Backend {
   public:
     explicit WaylandBackend(const DesktopTarget& t) : outputName_(t.outputName) {}
@@ -40,14 +60,12 @@ class WaylandBackend final : public Backend {
     // False, with the reason, when the desktop cannot be had; *request then tells whether the
     // reason lies in what was asked for (no layer shell, no such output).
     bool Open(std::string* error, bool* request) {
+        // Read first: connecting takes WAYLAND_SOCKET out of the environment.
+        const std::string compositor = CompositorNamed();
+        wl_log_set_handler_client(KeepComplaint);
         display_ = wl_display_connect(nullptr); // $WAYLAND_SOCKET, else $WAYLAND_DISPLAY
         if (!display_) {
-            *error = std::string("no Wayland compositor to connect to (") +
-                     (std::getenv("WAYLAND_DISPLAY")
-                          ? "WAYLAND_DISPLAY " + QuotedForMessage(std::getenv("WAYLAND_DISPLAY"))
-                          : std::string("neither WAYLAND_SOCKET nor "
-                                        "WAYLAND_DISPLAY is set")) +
-                     ")";
+            *error = WithComplaint("there is no Wayland compositor at " + compositor);
             return false;
         }
         registry_ = wl_display_get_registry(display_);
@@ -150,6 +168,15 @@ class WaylandBackend final : public Backend {
     void EndHosted(HWND) override {}
 
   private:
+    // Where wl_display_connect looks, for messages.
+    static std::string CompositorNamed() {
+        if (const char* handed = std::getenv("WAYLAND_SOCKET"))
+            return "the descriptor in WAYLAND_SOCKET " + QuotedForMessage(handed);
+        if (const char* name = std::getenv("WAYLAND_DISPLAY"))
+            return "WAYLAND_DISPLAY " + QuotedForMessage(name);
+        return "\"wayland-0\" (WAYLAND_DISPLAY is not set)";
+    }
+
     static void Global(void* self, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version) {
         auto* b = static_cast<WaylandBackend*>(self);
@@ -207,7 +234,7 @@ class WaylandBackend final : public Backend {
 
     bool Unanswered(std::string* error) {
         *error = wl_display_get_error(display_)
-                     ? "the connection to the Wayland compositor was lost"
+                     ? WithComplaint("the connection to the Wayland compositor was lost")
                      : "the Wayland compositor did not answer within " +
                            std::to_string(kStartLimit.count() / 1000) + " s";
         return false;
@@ -342,7 +369,7 @@ class WaylandBackend final : public Backend {
     void Lose(const std::string& why) {
         if (gone_) return;
         gone_ = true;
-        ReportDesktopLost(why);
+        ReportDesktopLost(WithComplaint(why));
     }
 
     std::string outputName_; // empty: every output
