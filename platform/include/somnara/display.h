@@ -31,7 +31,8 @@ struct DisplayOptions {
 // SDL_VIDEODRIVER is "offscreen" or "dummy", when neither DISPLAY nor WAYLAND_DISPLAY is set, or
 // when the display asked for cannot be used (DisplayProblem says why). A foreign window is drawn
 // into whatever SOMNARA_HEADLESS and SDL_VIDEODRIVER say (they are about our own windows); its
-// size is the desktop's, and when it is resized, windows that covered the desktop follow.
+// size is the desktop's, and when it is resized, windows that covered the desktop follow. Layer
+// surfaces likewise: the desktop is the largest output, each output shows it.
 SOMNARA_DISPLAY_API bool ConfigureDisplay(const DisplayOptions& options);
 
 // Why the display asked for cannot be used, empty when it can: no DISPLAY/WAYLAND_DISPLAY, a
@@ -43,7 +44,8 @@ SOMNARA_DISPLAY_API std::string DisplayProblem();
 SOMNARA_DISPLAY_API bool DisplayProblemInRequest();
 
 // Called once (on a platform thread, never from a signal handler) when the desktop went away:
-// the foreign window was destroyed or the X connection was lost; `why` is one line. Set it before
+// the foreign window was destroyed, the X or Wayland connection was lost, the compositor closed
+// the layer surfaces; `why` is one line. Set it before
 // the display starts; without one the line goes to standard error.
 SOMNARA_DISPLAY_API void SetDesktopLostHandler(void (*handler)(const char* why));
 

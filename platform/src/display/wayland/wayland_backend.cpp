@@ -75,11 +75,11 @@ class WaylandBackend final : public Backend {
         const auto limit = Clock::now() + kStartLimit;
         if (!Roundtrip(limit)) return Unanswered(error);
         for (const auto& [missing, name] :
-             {std::pair{!globals_.layerShell, "zwlr_layer_shell_v1 (layer surfaces)"},
+             {std::pair{!globals_.layerShell,
+                        "zwlr_layer_shell_v1, the protocol of layer surfaces"},
               std::pair{!globals_.compositor, "wl_compositor"}, std::pair{!globals_.shm, "wl_shm"}})
             if (missing) {
-                *error = std::string("the Wayland compositor does not offer ") + name +
-                         ", which -layer needs";
+                *error = std::string("the Wayland compositor does not offer ") + name;
                 *request = true;
                 return false;
             }
