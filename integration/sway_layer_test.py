@@ -1,7 +1,8 @@
 # Ours as a live wallpaper under a headless sway (`exec somnara-fluid -layer`): each output drawn
 # full size and changing, the module's frames exactly (as `somnara record` writes them at the
 # same size, scaled the same way), beneath an ordinary window (idle under a full-screen one), on an
-# output added while it runs (within 2 s) and on one whose scale turns to 2 while it runs.
+# output added while it runs (within 2 s) and on one whose scale turns to 2, then 1.25, while it
+# runs (one whose logical size is a whole number of pixels).
 import json
 import os
 import signal
@@ -51,12 +52,12 @@ def matches_a_recorded_frame(picture, frames, what):
     check(False, f"{what}: the picture is none of the {len(frames)} recorded frames")
 
 
-def still_picture(session, pid, output):
+def still_picture(session, pid, output, scale=None):
     """The output's picture while ours is stopped, once the last frame sent is on screen."""
     os.kill(pid, signal.SIGSTOP)
     try:
         time.sleep(0.3)
-        return session.grab(output)
+        return session.grab(output, scale=scale)
     finally:
         os.kill(pid, signal.SIGCONT)
 
@@ -125,6 +126,14 @@ def sway_layer(session):
           f"{scaled.width}x{scaled.height} at scale 2")
     matches_a_recorded_frame(still_picture(session, ours.pid, "HEADLESS-1"), frames,
                              "HEADLESS-1 at scale 2")
+
+    # A fractional scale: the output's own pixels are drawn, one for one (the compositor's
+    # viewport maps them onto the smaller surface), not a larger picture scaled down.
+    check(session.swaymsg("output", "HEADLESS-1", "scale", "1.25").returncode == 0,
+          "swaymsg output scale 1.25 failed")
+    time.sleep(0.5)
+    matches_a_recorded_frame(still_picture(session, ours.pid, "HEADLESS-1", scale=1.25), frames,
+                             "HEADLESS-1 at scale 1.25")
 
     ours.send_signal(signal.SIGTERM)
     check(ours.wait(timeout=10) == -signal.SIGTERM, f"status {ours.returncode}")

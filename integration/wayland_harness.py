@@ -80,10 +80,11 @@ class WaylandSession(Session):
         """swaymsg to the session's sway, or to the one listening at ipc."""
         return self.run_as_user(["swaymsg", *args], env=self.environment(SWAYSOCK=ipc or self.ipc))
 
-    def grab(self, output=None, socket=None):
+    def grab(self, output=None, socket=None, scale=None):
         """The picture of one output (else all) of the session's compositor, or of the one at
-        socket."""
-        args = ["grim", "-t", "ppm"] + (["-o", output] if output else []) + ["-"]
+        socket; at scale (default: the largest output scale, rounded up)."""
+        args = (["grim", "-t", "ppm"] + (["-o", output] if output else []) +
+                (["-s", str(scale)] if scale else []) + ["-"])
         user = {"user": self.user.pw_uid, "group": self.user.pw_gid,
                 "extra_groups": []} if self.as_root else {}
         shot = subprocess.run(args, cwd=self.home,

@@ -57,6 +57,16 @@ void LayerOutput::Place() {
     wl_surface_commit(surface_); // without a buffer: asks for the first configure
 }
 
+int LayerOutput::PixelWidth() const {
+    if (!viewport_ || modeWidth_ <= 0) return width_ * scale_;
+    return quarterTurned_ ? modeHeight_ : modeWidth_;
+}
+
+int LayerOutput::PixelHeight() const {
+    if (!viewport_ || modeHeight_ <= 0) return height_ * scale_;
+    return quarterTurned_ ? modeWidth_ : modeHeight_;
+}
+
 bool LayerOutput::TakeResized() {
     const bool resized = resized_;
     resized_ = false;
@@ -69,7 +79,8 @@ void LayerOutput::AddDamage(const std::vector<PixelRect>& rects) {
 }
 
 void LayerOutput::Show(ShmBuffer& buffer) {
-    const bool exact = buffer.Width() == PixelWidth() && buffer.Height() == PixelHeight();
+    // A buffer of the surface's size times the scale needs no viewport, any other one does.
+    const bool exact = buffer.Width() == width_ * scale_ && buffer.Height() == height_ * scale_;
     const int scale = exact || !viewport_ ? scale_ : 1;
     if (scale != shownScale_) {
         wl_surface_set_buffer_scale(surface_, scale);
@@ -97,16 +108,29 @@ void LayerOutput::Show(ShmBuffer& buffer) {
     buffer.Attached();
 }
 
-void LayerOutput::Mode(void* self, wl_output*, uint32_t flags, int32_t, int32_t, int32_t refresh) {
+void LayerOutput::Geometry(void* self, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                           const char*, const char*, int32_t transform) {
+    static_cast<LayerOutput*>(self)->pendingQuarterTurned_ = transform % 2 == 1;
+}
+
+void LayerOutput::Mode(void* self, wl_output*, uint32_t flags, int32_t width, int32_t height,
+                       int32_t refresh) {
     auto* o = static_cast<LayerOutput*>(self);
-    if ((flags & WL_OUTPUT_MODE_CURRENT) && refresh > 0) o->refreshHz_ = (refresh + 500) / 1000;
+    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+    o->pendingModeWidth_ = width;
+    o->pendingModeHeight_ = height;
+    if (refresh > 0) o->refreshHz_ = (refresh + 500) / 1000;
 }
 
 void LayerOutput::Done(void* self, wl_output*) {
     auto* o = static_cast<LayerOutput*>(self);
     o->announced_ = true;
-    if (o->pendingScale_ != o->scale_) {
+    if (o->pendingScale_ != o->scale_ || o->pendingModeWidth_ != o->modeWidth_ ||
+        o->pendingModeHeight_ != o->modeHeight_ || o->pendingQuarterTurned_ != o->quarterTurned_) {
         o->scale_ = o->pendingScale_;
+        o->modeWidth_ = o->pendingModeWidth_;
+        o->modeHeight_ = o->pendingModeHeight_;
+        o->quarterTurned_ = o->pendingQuarterTurned_;
         o->resized_ = true;
         o->damage_.AddWhole();
     }

@@ -42,9 +42,11 @@ class LayerOutput {
     // The compositor closed the surface (the output is going, a locker is ending): it is gone.
     bool Closed() const { return closed_; }
     bool Configured() const { return width_ > 0 && height_ > 0; }
-    // The buffer size that maps one to one onto the output's pixels.
-    int PixelWidth() const { return width_ * scale_; }
-    int PixelHeight() const { return height_ * scale_; }
+    // The buffer size that maps one to one onto the output's pixels: its mode, turned as the
+    // output is, where the compositor scales buffers to surfaces (so that a fractional scale
+    // stays sharp), else the surface's size times the output's whole scale.
+    int PixelWidth() const;
+    int PixelHeight() const;
     // True once after the size or scale changed.
     bool TakeResized();
 
@@ -59,9 +61,10 @@ class LayerOutput {
     void Show(ShmBuffer& buffer);
 
   private:
-    static void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                         const char*, const char*, int32_t) {}
-    static void Mode(void* self, wl_output*, uint32_t flags, int32_t, int32_t, int32_t refresh);
+    static void Geometry(void* self, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                         const char*, const char*, int32_t transform);
+    static void Mode(void* self, wl_output*, uint32_t flags, int32_t width, int32_t height,
+                     int32_t refresh);
     static void Done(void* self, wl_output*);
     static void Scale(void* self, wl_output*, int32_t factor);
     static void OutputName(void* self, wl_output*, const char* name);
@@ -77,6 +80,10 @@ class LayerOutput {
     std::string name_;
     bool announced_ = false;
     int scale_ = 1, pendingScale_ = 1;
+    // The current mode as the output's last `done` left it (0: none told), and whether the
+    // output is turned a quarter (its pixels then run the other way).
+    int modeWidth_ = 0, modeHeight_ = 0, pendingModeWidth_ = 0, pendingModeHeight_ = 0;
+    bool quarterTurned_ = false, pendingQuarterTurned_ = false;
     int refreshHz_ = 60;
     wl_surface* surface_ = nullptr;
     zwlr_layer_surface_v1* layer_ = nullptr;
