@@ -118,10 +118,12 @@ measure_layer() { # module -> "layer:module cpu_ticks frames" on stdout
   local program=$!
   sleep "$warmup"
   local before server_before commits
+  commits_so_far() { grep -c 'wl_surface@[0-9]*\.commit()' "$work/sway/protocol" || true; }
   before="$(ticks_of_tree "$program")" server_before="$(ticks_of_tree "$sway_pid")"
-  commits="$(grep -c 'wl_surface@[0-9]*\.commit()' "$work/sway/protocol" || true)"
+  commits="$(commits_so_far)"
   sleep "$seconds"
-  echo "layer:$1 $(($(ticks_of_tree "$program") - before + $(ticks_of_tree "$sway_pid") - server_before)) $(($(grep -c 'wl_surface@[0-9]*\.commit()' "$work/sway/protocol") - commits))"
+  local ticks=$(($(ticks_of_tree "$program") - before + $(ticks_of_tree "$sway_pid") - server_before))
+  echo "layer:$1 $ticks $(($(commits_so_far) - commits))"
   kill "$program"
   wait "$program" 2>/dev/null || true
 }
