@@ -75,7 +75,7 @@ unsigned long WindowFromEnvironment() {
 // the moment after, then the run's stop as after a signal, and an exit at the deadline whatever
 // the cleanup's state.
 constexpr std::chrono::milliseconds kTeardownGrace{300};
-constexpr std::chrono::milliseconds kLostDeadline{600};
+constexpr std::chrono::milliseconds kLostDeadline{400};
 constexpr std::chrono::milliseconds kSignalLook{10};
 char lostProgram[64] = "somnara-hack";
 std::atomic<bool> desktopLost{false};
