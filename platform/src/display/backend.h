@@ -80,9 +80,6 @@ class Backend {
     // False while the backend cannot show a new frame (a compositor that paces the frames has not
     // asked for the next): nothing is presented and the blitters keep waiting.
     virtual bool WantsFrame() const { return true; }
-    // True when WantsFrame follows the display's refresh (a compositor's frame callbacks): the
-    // loop's own clock then holds only a lower rate asked for.
-    virtual bool PacesFrames() const { return false; }
     // Waits up to timeoutMs for events and hands each one to the sink.
     virtual void Pump(int timeoutMs, InputSink& sink) = 0;
     // Dear ImGui is about to start a frame of a hosted window, whose context is current: a kind

@@ -203,20 +203,17 @@ void Loop(State& s) {
             if (s.wake.exchange(false)) DrawHostedWindows(backend, false);
             continue;
         }
-        // A backend that paces the frames itself is followed unless a lower rate was asked for;
-        // one that wants no frame yet is waited on in full: its events bring the wish.
+        // A backend that wants no frame yet is waited on in full: its events bring the wish.
         const bool wanted = backend.WantsFrame();
-        const bool ownClock = !backend.PacesFrames() || FrameRateCap() < RefreshRate();
-        if (wanted && (!ownClock || pacer.TakeIfDue(Clock::now(), FrameRateCap()))) {
+        if (wanted && pacer.TakeIfDue(Clock::now(), FrameRateCap())) {
             s.wake = false;
             DrawHostedWindows(backend, false);
             PresentChanged(backend, views, shown);
         }
-        int waitMs = wanted && ownClock
-                         ? (int)std::chrono::duration_cast<std::chrono::milliseconds>(pacer.Due() -
-                                                                                      Clock::now())
-                               .count()
-                         : kLongestPumpMs;
+        int waitMs = wanted ? (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  pacer.Due() - Clock::now())
+                                  .count()
+                            : kLongestPumpMs;
         backend.Pump(std::clamp(waitMs, 0, kLongestPumpMs), router);
     }
     ShutDownHosting(backend);

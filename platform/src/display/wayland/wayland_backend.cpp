@@ -125,8 +125,6 @@ class WaylandBackend final : public Backend {
         return asked && (FreeBuffer() || buffers_.size() < kMostBuffers);
     }
 
-    bool PacesFrames() const override { return true; }
-
     void Present(const TopLevelView& v) override {
         if (!WantsFrame()) return;
         ShmBuffer* buffer = TakeBuffer();
