@@ -2,9 +2,10 @@
 # full size and changing, the module's frames exactly (as `somnara record` writes them at the
 # same size, scaled the same way), beneath an ordinary window (idle under a full-screen one), on an
 # output added while it runs (within 2 s) and on one whose scale turns to 2, then 1.25, while it
-# runs (one whose logical size is a whole number of pixels).
+# runs (one whose logical size is a whole number of pixels); only what changed is damaged.
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -78,6 +79,24 @@ def output_names(session):
     return [o["name"] for o in json.loads(listed.stdout)]
 
 
+def damages_only_changes(session):
+    """A module that draws a few lines a frame (lorimet; this seed draws no whole frame early
+    on) sends only those: after its first frame no commit damages the whole output."""
+    ours, log = session.start_ours("lorimet", "-layer", "-seed", "2", WAYLAND_DEBUG="1")
+    time.sleep(1.5)
+    ours.send_signal(signal.SIGTERM)
+    ours.wait(timeout=10)
+    with open(log, errors="replace") as protocol:
+        damage = re.findall(r"damage_buffer\((\d+), (\d+), (\d+), (\d+)\)", protocol.read())
+    rects = [tuple(map(int, d)) for d in damage]
+    check(len(rects) > 10, f"{len(rects)} damaged rectangles in 1.5 s")
+    whole = sum(1 for r in rects if r == (0, 0, WIDTH, HEIGHT))
+    check(whole <= len(output_names(session)),  # the first frame on each output
+          f"{whole} of {len(rects)} damaged rectangles are a whole output")
+    check(all(x + w <= WIDTH and y + h <= HEIGHT for x, y, w, h in rects),
+          "damage beyond the output")
+
+
 def sway_layer(session):
     frames = record(session)
     # At a lowered rate, so that the frames it shows stay among those recorded.
@@ -140,6 +159,7 @@ def sway_layer(session):
     with open(log, errors="replace") as said:
         text = said.read()
     check(text == "", f"ours wrote to standard error: {text}")
+    damages_only_changes(session)
 
 
 if __name__ == "__main__":
