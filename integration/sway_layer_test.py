@@ -134,6 +134,14 @@ def sway_layer(session):
     wait_until(lambda: ours_fraction(session.grab(added)) > 0.9, 2, f"{added} drawn")
     check(time.monotonic() - created < 2.5, f"{added} took more than 2 s")
     expect_drawn(session, added, added)
+    # Both show the same picture: the output whose refresh comes later gets the newest frame too.
+    os.kill(ours.pid, signal.SIGSTOP)
+    try:
+        time.sleep(0.3)
+        check(session.grab("HEADLESS-1").rgb == session.grab(added).rgb,
+              f"HEADLESS-1 and {added} show different pictures")
+    finally:
+        os.kill(ours.pid, signal.SIGCONT)
 
     # Scale 2 while it runs: the output has the same pixels, half the logical size; the picture
     # stays the module's frame at full resolution.

@@ -78,7 +78,7 @@ void LayerOutput::AddDamage(const std::vector<PixelRect>& rects) {
         damage_.Add(r);
 }
 
-void LayerOutput::Show(ShmBuffer& buffer) {
+void LayerOutput::Show(ShmBuffer& buffer, uint64_t frame) {
     // A buffer of the surface's size times the scale needs no viewport, any other one does.
     const bool exact = buffer.Width() == width_ * scale_ && buffer.Height() == height_ * scale_;
     const int scale = exact || !viewport_ ? scale_ : 1;
@@ -106,6 +106,7 @@ void LayerOutput::Show(ShmBuffer& buffer) {
     frameWanted_ = false;
     wl_surface_commit(surface_);
     buffer.Attached();
+    showing_ = frame;
 }
 
 void LayerOutput::Geometry(void* self, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,

@@ -55,10 +55,12 @@ class LayerOutput {
     // What changed on the desktop since this surface last showed it.
     void AddDamage(const std::vector<PixelRect>& rects);
     void AddWholeDamage() { damage_.AddWhole(); }
-    // Attaches the buffer (the desktop's picture) with the damage gathered, asks for the next
-    // frame callback and commits. A buffer of another size than the output's pixels is scaled
-    // to the output by the compositor's viewport where it has one.
-    void Show(ShmBuffer& buffer);
+    // Attaches the buffer (the desktop's picture, frame number frame) with the damage gathered,
+    // asks for the next frame callback and commits. A buffer of another size than the output's
+    // pixels is scaled to the output by the compositor's viewport where it has one.
+    void Show(ShmBuffer& buffer, uint64_t frame);
+    // The number of the frame last shown (0: none yet).
+    uint64_t Showing() const { return showing_; }
 
   private:
     static void Geometry(void* self, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
@@ -94,6 +96,7 @@ class LayerOutput {
     bool closed_ = false;
     bool frameWanted_ = false;
     ChangedArea damage_;
+    uint64_t showing_ = 0;
     // What the surface was last told about its buffer, so that only changes are sent.
     int shownScale_ = 1;
     int viewWidth_ = -1, viewHeight_ = -1; // -1: no viewport destination

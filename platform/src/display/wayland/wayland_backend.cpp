@@ -146,9 +146,10 @@ class WaylandBackend final : public Backend {
                 o->AddDamage(changed_);
             else
                 o->AddWholeDamage();
-            if (o->WantsFrame()) o->Show(*buffer);
+            if (o->WantsFrame()) o->Show(*buffer, frames_ + 1);
         }
         newest_ = buffer;
+        ++frames_;
         Flush();
     }
 
@@ -162,6 +163,7 @@ class WaylandBackend final : public Backend {
             return;
         }
         FollowOutputs(sink);
+        if (!gone_) CatchUp();
     }
 
     void StartHostedFrame(HWND) override {}
@@ -282,13 +284,20 @@ class WaylandBackend final : public Backend {
             wholeNeeded_ = true;
             sink.DesktopResized(info_.cx, info_.cy);
         }
-        // A new surface shows the newest frame at once, before the module draws the next.
+    }
+
+    // An output that was not ready for the newest frame (a new one, one whose refresh came
+    // later) shows it as soon as it asks, before the module draws the next: every output shows
+    // the same picture.
+    void CatchUp() {
+        if (!newest_) return;
+        bool shown = false;
         for (const auto& o : outputs_)
-            if (o->WantsFrame() && newest_) {
-                o->AddWholeDamage();
-                o->Show(*newest_);
+            if (o->WantsFrame() && o->Showing() != frames_) {
+                o->Show(*newest_, frames_);
+                shown = true;
             }
-        Flush();
+        if (shown) Flush();
     }
 
     ShmBuffer* FreeBuffer() const {
@@ -379,6 +388,7 @@ class WaylandBackend final : public Backend {
     std::vector<std::unique_ptr<LayerOutput>> outputs_;
     std::vector<std::unique_ptr<ShmBuffer>> buffers_; // the desktop's size
     ShmBuffer* newest_ = nullptr;                     // holds the newest frame
+    uint64_t frames_ = 0;                             // frames drawn: the newest one's number
     DesktopInfo info_;
     std::vector<TopLevelView> views_;
     std::vector<PixelRect> changed_; // the frame's changes, reused frame to frame
