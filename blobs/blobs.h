@@ -1,12 +1,14 @@
 // Control ids of the blobs setup dialog (template 100) and About box (template 200).
 #pragma once
 
+#include "framework/dialogs.h"
+
 namespace somnara::blobs {
 
 enum BlobsDialogId : unsigned {
-    kBlobsSetupDialog = 100,
-    kBlobsOk = 100,
-    kBlobsCancel = 2,
+    kBlobsSetupDialog = protocol::kSetupDialogId,
+    kBlobsOk = framework::kSetupOkButton,
+    kBlobsCancel = framework::kSetupCancelButton,
     kBlobsEnabled = 101,
     kBlobsSpeed = 102,
     kBlobsAbout = 103,

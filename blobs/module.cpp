@@ -7,9 +7,7 @@
 namespace somnara::framework {
 
 const ModuleDefinition kModule = {
-    .titleStringId = 1,
     .recordLength = sizeof(blobs::BlobsSettings),
-    .alwaysDisabled = false,
     .applyDefaults = blobs::ApplyBlobsDefaults,
     .setupDialogProc = blobs::BlobsSetupDlgProc,
     .renderThread = blobs::BlobsRenderThread,
@@ -17,9 +15,6 @@ const ModuleDefinition kModule = {
     .fixedWidth = 160,
     .fixedHeight = 100,
     .framedWindowOffset = offsetof(blobs::BlobsSettings, framedWindow),
-    .lowerCpuLoadOffset = -1,
-    .beginSaving = nullptr,
-    .endSaving = nullptr,
     .resources = &blobs::kBlobsResources,
     .aboutDialogProc = WinDefDlgProc,
     .settings = blobs::kBlobsSettingTable,

@@ -48,7 +48,6 @@ const DLGTEMPLATE* const kDialogs[] = {&kSetupTemplate, &kAboutTemplate};
 
 } // namespace
 
-const MODULERESOURCES kBlobsResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kDialogs,
-                                         sizeof kDialogs / sizeof kDialogs[0]};
+const MODULERESOURCES kBlobsResources = framework::dlg::Resources(kStrings, kDialogs);
 
 } // namespace somnara::blobs

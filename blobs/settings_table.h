@@ -21,8 +21,7 @@ inline constexpr SomSetting kBlobsSettingTable[] = {
     framework::BooleanSetting("mix-red", kMixRedText, offsetof(BlobsSettings, mixRed)),
     framework::BooleanSetting("mix-green", kMixGreenText, offsetof(BlobsSettings, mixGreen)),
     framework::BooleanSetting("mix-blue", kMixBlueText, offsetof(BlobsSettings, mixBlue)),
-    framework::BooleanSetting("framed-window", kFramedWindowText,
-                              offsetof(BlobsSettings, framedWindow)),
+    framework::FramedWindowSetting(kFramedWindowText, offsetof(BlobsSettings, framedWindow)),
 };
 
 } // namespace somnara::blobs

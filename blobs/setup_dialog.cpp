@@ -44,28 +44,18 @@ void InitDialog(HWND dialog) {
     SetPreview(dialog);
 }
 
-void Command(HWND dialog, ULONG id) {
+bool Accept(HWND dialog) {
     BlobsSettings& record = Settings<BlobsSettings>();
-    switch (id) {
-    case kBlobsOk:
-        record.header.enabled = QueryCheck(dialog, kBlobsEnabled);
-        record.mixRed = QueryCheck(dialog, kBlobsMixRed);
-        record.mixGreen = QueryCheck(dialog, kBlobsMixGreen);
-        record.mixBlue = QueryCheck(dialog, kBlobsMixBlue);
-        record.framedWindow = QueryCheck(dialog, kBlobsFramedWindow);
-        StoreSharedField(record.speed, QuerySliderArm(dialog, kBlobsSpeed));
-        StoreAndClose(dialog);
-        break;
-    case kBlobsCancel:
-        WinDismissDlg(dialog, 0);
-        break;
-    case kBlobsAbout:
-        ShowAbout(dialog);
-        break;
-    default:
-        break;
-    }
+    record.header.enabled = QueryCheck(dialog, kBlobsEnabled);
+    record.mixRed = QueryCheck(dialog, kBlobsMixRed);
+    record.mixGreen = QueryCheck(dialog, kBlobsMixGreen);
+    record.mixBlue = QueryCheck(dialog, kBlobsMixBlue);
+    record.framedWindow = QueryCheck(dialog, kBlobsFramedWindow);
+    StoreSharedField(record.speed, QuerySliderArm(dialog, kBlobsSpeed));
+    return true;
 }
+
+const SetupDialogSteps kSteps = {.fill = InitDialog, .accept = Accept, .aboutButton = kBlobsAbout};
 
 } // namespace
 
@@ -75,7 +65,7 @@ MRESULT APIENTRY BlobsSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp
         if (id == kBlobsMixRed || id == kBlobsMixGreen || id == kBlobsMixBlue) SetPreview(dialog);
         return MRFROMLONG(0);
     }
-    return HandleSetupMessage(dialog, msg, mp1, mp2, InitDialog, Command);
+    return HandleSetupMessage(dialog, msg, mp1, mp2, kSteps);
 }
 
 } // namespace somnara::blobs

@@ -1,12 +1,14 @@
 // Control ids of the colour-fade setup dialog (template 100) and About box (template 200).
 #pragma once
 
+#include "framework/dialogs.h"
+
 namespace somnara::fade {
 
 enum FadeDialogId : unsigned {
-    kFadeSetupDialog = 100,
-    kFadeOk = 100,
-    kFadeCancel = 2,
+    kFadeSetupDialog = protocol::kSetupDialogId,
+    kFadeOk = framework::kSetupOkButton,
+    kFadeCancel = framework::kSetupCancelButton,
     kFadeEnabled = 101,
     kFadeResolution = 102,
     kFadeLengthSlider = 103,

@@ -31,7 +31,6 @@ namespace somnara::framework {
 const ModuleDefinition kModule = {
     .titleStringId = fade::kTitleId,
     .recordLength = sizeof(fade::FadeSettings),
-    .alwaysDisabled = false,
     .applyDefaults = fade::ApplyFadeDefaults,
     .setupDialogProc = fade::FadeSetupDlgProc,
     .renderThread = fade::FadeRenderThread,
@@ -40,8 +39,6 @@ const ModuleDefinition kModule = {
     .fixedHeight = 300,
     .framedWindowOffset = offsetof(fade::FadeSettings, framedWindow),
     .lowerCpuLoadOffset = offsetof(fade::FadeSettings, lowerCpuLoad),
-    .beginSaving = nullptr,
-    .endSaving = nullptr,
     .resources = &fade::kFadeResources,
     .aboutDialogProc = framework::AboutDlgProc,
     .settings = fade::kFadeSettingTable,

@@ -68,7 +68,6 @@ const DLGTEMPLATE* const kDialogs[] = {
 
 } // namespace
 
-const MODULERESOURCES kFadeResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kDialogs,
-                                        sizeof kDialogs / sizeof kDialogs[0]};
+const MODULERESOURCES kFadeResources = framework::dlg::Resources(kStrings, kDialogs);
 
 } // namespace somnara::fade

@@ -35,8 +35,7 @@ inline constexpr SomSetting kFadeSettingTable[] = {
                                            offsetof(FadeSettings, pointCount), kPointCountRange),
     framework::BooleanSetting("lower-cpu-load", kLowerCpuLoadText,
                               offsetof(FadeSettings, lowerCpuLoad)),
-    framework::BooleanSetting("framed-window", kFramedWindowText,
-                              offsetof(FadeSettings, framedWindow)),
+    framework::FramedWindowSetting(kFramedWindowText, offsetof(FadeSettings, framedWindow)),
 };
 
 } // namespace somnara::fade

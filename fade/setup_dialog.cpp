@@ -42,11 +42,11 @@ void InitDialog(HWND dialog) {
     SetSwatch(dialog, kFadeFinalSample, record.finalColor);
 }
 
-void Ok(HWND dialog) {
+bool Accept(HWND dialog) {
     LONG points = QueryItemNumber(dialog, kFadePointCount);
     if (points < kPointCountRange.low || points > kPointCountRange.high) {
         ShowInvalidInput(dialog, "The number of points must be between 1 and 255");
-        return;
+        return false;
     }
     FadeSettings& record = Settings<FadeSettings>();
     record.header.enabled = QueryCheck(dialog, kFadeEnabled);
@@ -55,7 +55,7 @@ void Ok(HWND dialog) {
     record.pointCount = (uint8_t)points;
     record.fadeLength = (BYTE)QuerySliderArm(dialog, kFadeLengthSlider);
     record.middlePosition = (BYTE)QuerySliderArm(dialog, kFadeMiddleSlider);
-    StoreAndClose(dialog);
+    return true;
 }
 
 void Command(HWND dialog, ULONG id) {
@@ -73,24 +73,18 @@ void Command(HWND dialog, ULONG id) {
     case kFadeResolution:
         EditResolution(dialog, record.resolution);
         break;
-    case kFadeAbout:
-        ShowAbout(dialog);
-        break;
-    case kFadeCancel:
-        WinDismissDlg(dialog, 0);
-        break;
-    case kFadeOk:
-        Ok(dialog);
-        break;
     default:
         break;
     }
 }
 
+const SetupDialogSteps kSteps = {
+    .fill = InitDialog, .accept = Accept, .aboutButton = kFadeAbout, .command = Command};
+
 } // namespace
 
 MRESULT APIENTRY FadeSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    return HandleSetupMessage(dialog, msg, mp1, mp2, InitDialog, Command);
+    return HandleSetupMessage(dialog, msg, mp1, mp2, kSteps);
 }
 
 } // namespace somnara::fade

@@ -7,9 +7,7 @@
 namespace somnara::framework {
 
 const ModuleDefinition kModule = {
-    .titleStringId = 1,
     .recordLength = sizeof(plasma::PlasmaSettings),
-    .alwaysDisabled = false,
     .applyDefaults = plasma::ApplyFluidDefaults,
     .setupDialogProc = plasma::PlasmaSetupDlgProc,
     .renderThread = fluid::FluidRenderThread,
@@ -18,8 +16,6 @@ const ModuleDefinition kModule = {
     .fixedHeight = 300,
     .framedWindowOffset = offsetof(plasma::PlasmaSettings, framedWindow),
     .lowerCpuLoadOffset = offsetof(plasma::PlasmaSettings, lowerCpuLoad),
-    .beginSaving = nullptr,
-    .endSaving = nullptr,
     .resources = &fluid::kFluidResources,
     .aboutDialogProc = WinDefDlgProc,
     .settings = plasma::kPlasmaSettingTable,

@@ -38,7 +38,6 @@ const DLGTEMPLATE* const kDialogs[] = {
 
 } // namespace
 
-const MODULERESOURCES kFluidResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kDialogs,
-                                         sizeof kDialogs / sizeof kDialogs[0]};
+const MODULERESOURCES kFluidResources = framework::dlg::Resources(kStrings, kDialogs);
 
 } // namespace somnara::fluid

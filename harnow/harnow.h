@@ -1,12 +1,14 @@
 // Control ids of the IFS setup dialog (template 100) and About box (template 200).
 #pragma once
 
+#include "framework/dialogs.h"
+
 namespace somnara::harnow {
 
 enum IfsDialogId : unsigned {
-    kIfsSetupDialog = 100,
-    kIfsOk = 100,
-    kIfsCancel = 2,
+    kIfsSetupDialog = protocol::kSetupDialogId,
+    kIfsOk = framework::kSetupOkButton,
+    kIfsCancel = framework::kSetupCancelButton,
     kIfsEnabled = 101,
     kIfsResolution = 102,
     kIfsPointCount = 103,

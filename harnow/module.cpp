@@ -7,9 +7,7 @@
 namespace somnara::framework {
 
 const ModuleDefinition kModule = {
-    .titleStringId = 1,
     .recordLength = sizeof(harnow::IfsSettings),
-    .alwaysDisabled = false,
     .applyDefaults = harnow::ApplyIfsDefaults,
     .setupDialogProc = harnow::IfsSetupDlgProc,
     .renderThread = harnow::IfsRenderThread,
@@ -17,9 +15,6 @@ const ModuleDefinition kModule = {
     .fixedWidth = 640,
     .fixedHeight = 480,
     .framedWindowOffset = offsetof(harnow::IfsSettings, framedWindow),
-    .lowerCpuLoadOffset = -1,
-    .beginSaving = nullptr,
-    .endSaving = nullptr,
     .resources = &harnow::kIfsResources,
     .aboutDialogProc = WinDefDlgProc,
     .settings = harnow::kIfsSettingTable,

@@ -54,7 +54,6 @@ const DLGTEMPLATE* const kDialogs[] = {
 
 } // namespace
 
-const MODULERESOURCES kIfsResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kDialogs,
-                                       sizeof kDialogs / sizeof kDialogs[0]};
+const MODULERESOURCES kIfsResources = framework::dlg::Resources(kStrings, kDialogs);
 
 } // namespace somnara::harnow

@@ -25,8 +25,7 @@ inline constexpr SomSetting kIfsSettingTable[] = {
     framework::BooleanSetting("hi-res-timer", kHiResTimerText, offsetof(IfsSettings, hiResTimer)),
     framework::NumberFieldSetting<uint16_t>("frame-delay", kFrameDelayText,
                                             offsetof(IfsSettings, frameDelay), kFrameDelayRange),
-    framework::BooleanSetting("framed-window", kFramedWindowText,
-                              offsetof(IfsSettings, framedWindow)),
+    framework::FramedWindowSetting(kFramedWindowText, offsetof(IfsSettings, framedWindow)),
 };
 
 } // namespace somnara::harnow

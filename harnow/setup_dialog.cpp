@@ -35,18 +35,18 @@ void InitDialog(HWND dialog) {
     WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(kIfsHiResTimer, BN_CLICKED), nullptr);
 }
 
-void Ok(HWND dialog) {
+bool Accept(HWND dialog) {
     LONG points = QueryItemNumber(dialog, kIfsPointCount);
     if (points < kPointCountRange.low || points > kPointCountRange.high) {
         ShowInvalidInput(dialog, "The number of points must be between 1 and 100000");
-        return;
+        return false;
     }
     SHORT delay = 0;
     WinQueryDlgItemShort(dialog, kIfsFrameDelay, &delay, FALSE);
     USHORT frameDelay = (USHORT)delay;
     if (frameDelay < kFrameDelayRange.low || frameDelay > kFrameDelayRange.high) {
         ShowInvalidInput(dialog, "Frame delay must be between 2 and 99");
-        return;
+        return false;
     }
     IfsSettings& record = Settings<IfsSettings>();
     record.header.enabled = QueryCheck(dialog, kIfsEnabled);
@@ -55,27 +55,15 @@ void Ok(HWND dialog) {
     record.framedWindow = QueryCheck(dialog, kIfsFramedWindow);
     StoreSharedField(record.frameDelay, frameDelay);
     record.pointCount = points;
-    StoreAndClose(dialog);
+    return true;
 }
 
 void Command(HWND dialog, ULONG id) {
-    switch (id) {
-    case kIfsOk:
-        Ok(dialog);
-        break;
-    case kIfsCancel:
-        WinDismissDlg(dialog, 0);
-        break;
-    case kIfsResolution:
-        EditResolution(dialog, Settings<IfsSettings>().resolution);
-        break;
-    case kIfsAbout:
-        ShowAbout(dialog);
-        break;
-    default:
-        break;
-    }
+    if (id == kIfsResolution) EditResolution(dialog, Settings<IfsSettings>().resolution);
 }
+
+const SetupDialogSteps kSteps = {
+    .fill = InitDialog, .accept = Accept, .aboutButton = kIfsAbout, .command = Command};
 
 } // namespace
 
@@ -86,7 +74,7 @@ MRESULT APIENTRY IfsSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinEnableWindow(WinWindowFromID(dialog, kIfsFrameDelay), timer);
     }
     // WM_CONTROL goes on to the default procedure too.
-    return HandleSetupMessage(dialog, msg, mp1, mp2, InitDialog, Command);
+    return HandleSetupMessage(dialog, msg, mp1, mp2, kSteps);
 }
 
 } // namespace somnara::harnow

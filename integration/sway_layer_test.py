@@ -81,18 +81,26 @@ def output_names(session):
 
 def damages_only_changes(session):
     """A module that draws a few lines a frame (lorimet; this seed draws no whole frame early
-    on) sends only those: after its first frame no commit damages the whole output."""
+    on) sends only those: after each surface's commit that asks for its size, the window's
+    painting and the module's first frame, no commit damages the whole output."""
     ours, log = session.start_ours("lorimet", "-layer", "-seed", "2", WAYLAND_DEBUG="1")
     time.sleep(1.5)
     ours.send_signal(signal.SIGTERM)
     ours.wait(timeout=10)
     with open(log, errors="replace") as protocol:
-        damage = re.findall(r"damage_buffer\((\d+), (\d+), (\d+), (\d+)\)", protocol.read())
-    rects = [tuple(map(int, d)) for d in damage]
+        requests = re.findall(r"-> wl_surface@(\d+)\.(damage_buffer\((\d+), (\d+), (\d+), (\d+)\)"
+                              r"|commit\(\))", protocol.read())
+    rects, commits, late_whole = [], {}, 0
+    for surface, request, *numbers in requests:
+        if request == "commit()":
+            commits[surface] = commits.get(surface, 0) + 1
+            continue
+        rect = tuple(map(int, numbers))
+        rects.append(rect)
+        if rect == (0, 0, WIDTH, HEIGHT) and commits.get(surface, 0) >= 3:
+            late_whole += 1
     check(len(rects) > 10, f"{len(rects)} damaged rectangles in 1.5 s")
-    whole = sum(1 for r in rects if r == (0, 0, WIDTH, HEIGHT))
-    check(whole <= len(output_names(session)),  # the first frame on each output
-          f"{whole} of {len(rects)} damaged rectangles are a whole output")
+    check(late_whole == 0, f"{late_whole} of {len(rects)} damaged rectangles are a whole output")
     check(all(x + w <= WIDTH and y + h <= HEIGHT for x, y, w, h in rects),
           "damage beyond the output")
 

@@ -1,12 +1,14 @@
 // Control ids of the Lorimet setup dialog (template 100) and About box (template 200).
 #pragma once
 
+#include "framework/dialogs.h"
+
 namespace somnara::lorimet {
 
 enum LorimetDialogId : unsigned {
-    kLorimetSetupDialog = 100,
-    kLorimetOk = 100,
-    kLorimetCancel = 2,
+    kLorimetSetupDialog = protocol::kSetupDialogId,
+    kLorimetOk = framework::kSetupOkButton,
+    kLorimetCancel = framework::kSetupCancelButton,
     kLorimetEnabled = 101,
     kLorimetSpeed = 102,
     kLorimetAbout = 103,

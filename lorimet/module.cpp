@@ -7,9 +7,7 @@
 namespace somnara::framework {
 
 const ModuleDefinition kModule = {
-    .titleStringId = 1,
     .recordLength = sizeof(lorimet::LorimetSettings),
-    .alwaysDisabled = false,
     .applyDefaults = lorimet::ApplyLorimetDefaults,
     .setupDialogProc = lorimet::LorimetSetupDlgProc,
     .renderThread = lorimet::LorimetRenderThread,
@@ -17,9 +15,6 @@ const ModuleDefinition kModule = {
     .fixedWidth = 320,
     .fixedHeight = 240,
     .framedWindowOffset = offsetof(lorimet::LorimetSettings, framedWindow),
-    .lowerCpuLoadOffset = -1,
-    .beginSaving = nullptr,
-    .endSaving = nullptr,
     .resources = &lorimet::kLorimetResources,
     .aboutDialogProc = WinDefDlgProc,
     .settings = lorimet::kLorimetSettingTable,

@@ -50,7 +50,6 @@ const DLGTEMPLATE* const kDialogs[] = {
 
 } // namespace
 
-const MODULERESOURCES kLorimetResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kDialogs,
-                                           sizeof kDialogs / sizeof kDialogs[0]};
+const MODULERESOURCES kLorimetResources = framework::dlg::Resources(kStrings, kDialogs);
 
 } // namespace somnara::lorimet

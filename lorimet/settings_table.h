@@ -20,8 +20,7 @@ inline constexpr SomSetting kLorimetSettingTable[] = {
     framework::SliderSetting<int32_t>("speed", kSpeedText, offsetof(LorimetSettings, speed),
                                       kSpeedRange, kSpeedLowText, kSpeedHighText),
     framework::ColorSetting("color", kColorText, offsetof(LorimetSettings, lineColor)),
-    framework::BooleanSetting("framed-window", kFramedWindowText,
-                              offsetof(LorimetSettings, framedWindow)),
+    framework::FramedWindowSetting(kFramedWindowText, offsetof(LorimetSettings, framedWindow)),
 };
 
 } // namespace somnara::lorimet

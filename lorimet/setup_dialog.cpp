@@ -30,33 +30,26 @@ void InitDialog(HWND dialog) {
     SetSwatch(dialog, kLorimetSample, record.lineColor);
 }
 
-void Command(HWND dialog, ULONG id) {
+bool Accept(HWND dialog) {
     LorimetSettings& record = Settings<LorimetSettings>();
-    switch (id) {
-    case kLorimetOk:
-        record.header.enabled = QueryCheck(dialog, kLorimetEnabled);
-        record.framedWindow = QueryCheck(dialog, kLorimetFramedWindow);
-        StoreSharedField(record.speed, QuerySliderArm(dialog, kLorimetSpeed) + kSpeedRange.low);
-        StoreAndClose(dialog);
-        break;
-    case kLorimetCancel:
-        WinDismissDlg(dialog, 0);
-        break;
-    case kLorimetColor:
-        EditColor(dialog, record.lineColor, kLorimetSample);
-        break;
-    case kLorimetAbout:
-        ShowAbout(dialog);
-        break;
-    default:
-        break;
-    }
+    record.header.enabled = QueryCheck(dialog, kLorimetEnabled);
+    record.framedWindow = QueryCheck(dialog, kLorimetFramedWindow);
+    StoreSharedField(record.speed, QuerySliderArm(dialog, kLorimetSpeed) + kSpeedRange.low);
+    return true;
 }
+
+void Command(HWND dialog, ULONG id) {
+    if (id == kLorimetColor)
+        EditColor(dialog, Settings<LorimetSettings>().lineColor, kLorimetSample);
+}
+
+const SetupDialogSteps kSteps = {
+    .fill = InitDialog, .accept = Accept, .aboutButton = kLorimetAbout, .command = Command};
 
 } // namespace
 
 MRESULT APIENTRY LorimetSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    return HandleSetupMessage(dialog, msg, mp1, mp2, InitDialog, Command);
+    return HandleSetupMessage(dialog, msg, mp1, mp2, kSteps);
 }
 
 } // namespace somnara::lorimet

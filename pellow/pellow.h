@@ -1,12 +1,15 @@
 // Control ids of the stub's setup dialog (template 100).
 #pragma once
 
+#include "framework/dialogs.h"
+
 namespace somnara::pellow {
 
 enum StubDialogId : unsigned {
-    kStubSetupDialog = 100,
-    kStubOk = 100,
-    kStubEscape = 2, // the dialog has no Cancel button: Escape sends this command
+    kStubSetupDialog = protocol::kSetupDialogId,
+    kStubOk = framework::kSetupOkButton,
+    kStubEscape =
+        framework::kSetupCancelButton, // the dialog has no Cancel button: Escape sends this command
     kStubEnabled = 101,
 };
 

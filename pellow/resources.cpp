@@ -28,7 +28,6 @@ const DLGTEMPLATE* const kDialogs[] = {&kSetupTemplate};
 
 } // namespace
 
-const MODULERESOURCES kStubResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kDialogs,
-                                        sizeof kDialogs / sizeof kDialogs[0]};
+const MODULERESOURCES kStubResources = framework::dlg::Resources(kStrings, kDialogs);
 
 } // namespace somnara::pellow

@@ -25,7 +25,6 @@ namespace somnara::framework {
 const ModuleDefinition kModule = {
     .titleStringId = plasma::kTitleId,
     .recordLength = sizeof(plasma::PlasmaSettings),
-    .alwaysDisabled = false,
     .applyDefaults = plasma::kDefaults,
     .setupDialogProc = plasma::PlasmaSetupDlgProc,
     .renderThread = plasma::PlasmaRenderThread,
@@ -34,8 +33,6 @@ const ModuleDefinition kModule = {
     .fixedHeight = 300,
     .framedWindowOffset = offsetof(plasma::PlasmaSettings, framedWindow),
     .lowerCpuLoadOffset = offsetof(plasma::PlasmaSettings, lowerCpuLoad),
-    .beginSaving = nullptr,
-    .endSaving = nullptr,
     .resources = &plasma::kPlasmaResources,
     .aboutDialogProc = framework::AboutDlgProc,
     .settings = plasma::kPlasmaSettingTable,

@@ -2,14 +2,15 @@
 // and the setup template the fluid module shares.
 #pragma once
 
+#include "framework/dialogs.h"
 #include "os2/all.h"
 
 namespace somnara::plasma {
 
 enum PlasmaDialogId : unsigned {
-    kPlasmaSetupDialog = 100,
-    kPlasmaOk = 100,
-    kPlasmaCancel = 2,
+    kPlasmaSetupDialog = protocol::kSetupDialogId,
+    kPlasmaOk = framework::kSetupOkButton,
+    kPlasmaCancel = framework::kSetupCancelButton,
     kPlasmaEnabled = 101,
     kPlasmaResolution = 102,
     kPlasmaColor1 = 105,

@@ -38,7 +38,6 @@ const DLGTEMPLATE* const kDialogs[] = {
 
 } // namespace
 
-const MODULERESOURCES kPlasmaResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kDialogs,
-                                          sizeof kDialogs / sizeof kDialogs[0]};
+const MODULERESOURCES kPlasmaResources = framework::dlg::Resources(kStrings, kDialogs);
 
 } // namespace somnara::plasma

@@ -21,8 +21,7 @@ inline constexpr SomSetting kPlasmaSettingTable[] = {
     framework::ColorSetting("color4", kColorTexts[3], offsetof(PlasmaSettings, color4)),
     framework::BooleanSetting("lower-cpu-load", kLowerCpuLoadText,
                               offsetof(PlasmaSettings, lowerCpuLoad)),
-    framework::BooleanSetting("framed-window", kFramedWindowText,
-                              offsetof(PlasmaSettings, framedWindow)),
+    framework::FramedWindowSetting(kFramedWindowText, offsetof(PlasmaSettings, framedWindow)),
 };
 
 } // namespace somnara::plasma

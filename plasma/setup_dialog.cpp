@@ -25,18 +25,17 @@ void InitDialog(HWND dialog) {
     SetCheck(dialog, kPlasmaFramedWindow, record.framedWindow);
 }
 
+bool Accept(HWND dialog) {
+    PlasmaSettings& record = Settings<PlasmaSettings>();
+    record.header.enabled = QueryCheck(dialog, kPlasmaEnabled);
+    StoreSharedField(record.lowerCpuLoad, QueryCheck(dialog, kPlasmaLowerCpuLoad));
+    record.framedWindow = QueryCheck(dialog, kPlasmaFramedWindow);
+    return true;
+}
+
 void Command(HWND dialog, ULONG id) {
     PlasmaSettings& record = Settings<PlasmaSettings>();
     switch (id) {
-    case kPlasmaOk:
-        record.header.enabled = QueryCheck(dialog, kPlasmaEnabled);
-        StoreSharedField(record.lowerCpuLoad, QueryCheck(dialog, kPlasmaLowerCpuLoad));
-        record.framedWindow = QueryCheck(dialog, kPlasmaFramedWindow);
-        StoreAndClose(dialog);
-        break;
-    case kPlasmaCancel:
-        WinDismissDlg(dialog, 0);
-        break;
     case kPlasmaResolution:
         EditResolution(dialog, record.resolution);
         break;
@@ -52,18 +51,18 @@ void Command(HWND dialog, ULONG id) {
     case kPlasmaColor4:
         EditColor(dialog, record.color4, kPlasmaSample4);
         break;
-    case kPlasmaAbout:
-        ShowAbout(dialog);
-        break;
     default:
         break;
     }
 }
 
+const SetupDialogSteps kSteps = {
+    .fill = InitDialog, .accept = Accept, .aboutButton = kPlasmaAbout, .command = Command};
+
 } // namespace
 
 MRESULT APIENTRY PlasmaSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    return HandleSetupMessage(dialog, msg, mp1, mp2, InitDialog, Command);
+    return HandleSetupMessage(dialog, msg, mp1, mp2, kSteps);
 }
 
 } // namespace somnara::plasma

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds with warnings as errors and runs every test; then builds again with AddressSanitizer,
+# Checks the tree's formatting; builds with warnings as errors and runs every test; builds with
+# clang and its warnings as errors (a build only); then builds again with AddressSanitizer,
 # UndefinedBehaviorSanitizer and LeakSanitizer and runs every test once more; then once more with
 # ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/tools/install-packages.sh"
+"$root/tools/format-check.sh"
 # The daemons refuse root: run as root, the daemon tests run them (and ours) as this user.
 if [ "$(id -u)" -eq 0 ] && ! id -u somnara-test >/dev/null 2>&1; then
   useradd --system --create-home somnara-test
@@ -28,6 +30,10 @@ run_suite() { # build-dir, ctest options..., --, extra cmake options...
 }
 
 run_suite "$root/build" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Clang's warnings beside gcc's, unoptimised since nothing runs from this build.
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-clang" -G Ninja -DSOMNARA_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
+cmake --build "$root/build-clang" -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1
 # The real-daemon tests (label integration) test other programs with ours: once is enough.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp print_suppressions=0" \

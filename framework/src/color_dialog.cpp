@@ -103,21 +103,17 @@ MRESULT APIENTRY ColorDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
             SpinsToSliders(dialog);
         return MRFROMLONG(0);
     }
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case kOk: {
+    case WM_COMMAND: {
+        const ULONG button = SHORT1FROMMP(mp1);
+        if (button == kOk) {
             ColorValue* color = EditedColor(dialog);
             color->red = (BYTE)QuerySliderArm(dialog, kRedSlider);
             color->green = (BYTE)QuerySliderArm(dialog, kGreenSlider);
             color->blue = (BYTE)QuerySliderArm(dialog, kBlueSlider);
-            WinDismissDlg(dialog, 1);
-            return MRFROMLONG(0);
         }
-        case kCancel:
-            WinDismissDlg(dialog, 0);
-            return MRFROMLONG(0);
-        }
+        if (CloseOnOkOrCancel(dialog, button, kOk, kCancel)) return MRFROMLONG(0);
         break;
+    }
     }
     return WinDefDlgProc(dialog, msg, mp1, mp2);
 }

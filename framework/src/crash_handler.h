@@ -7,12 +7,11 @@
 #include <ctime>
 
 #include "os2/dos.h"
+#include "somnara/saver_protocol.h"
 
 namespace somnara::framework {
 
-// The message posted to the host's owner window after a render thread faulted; mp1 is 1 when the
-// report was appended to crash.log, 0 when it could not be written.
-constexpr ULONG kCrashNotify = 0x100D;
+using protocol::kCrashNotify;
 
 constexpr size_t kCrashReportBytes = 2048; // more than the longest report
 constexpr size_t kCtimeTextBytes = 32;     // the ctime() text of any year, NUL included

@@ -4,6 +4,7 @@
 
 #include "framework/module.h"
 #include "framework/saving.h"
+#include "somnara/saver_protocol.h"
 
 // Two little-endian words, 6 then 2. Read by hosts, never by the module.
 SOM_API const unsigned char MODULESOURCE_VERSION[4] = {0x06, 0x00, 0x02, 0x00};
@@ -12,17 +13,7 @@ namespace somnara::framework {
 
 namespace {
 
-enum SaverRequest : ULONG {
-    ShowSetup = 1,
-    BeginSavingRequest = 2,
-    EndSavingRequest = 3,
-    GetTitle = 4,
-    GetEnabled = 5,
-    PutEnabled = 6,
-    SelectProfile = 7,
-};
-
-constexpr ULONG kSetupDialogId = 100;
+using namespace protocol;
 
 intptr_t RunSetupDialog() {
     ModuleState& state = State();
@@ -89,21 +80,21 @@ intptr_t Dispatch(ULONG request, HAB anchorBlock, HWND ownerWindow, const char* 
     state.anchorBlock = anchorBlock;
     state.ownerWindow = ownerWindow;
     state.applicationName = applicationName;
-    if (request != SelectProfile) EnsureLoaded();
+    if (request != kSelectProfile) EnsureLoaded();
     switch (request) {
-    case ShowSetup:
+    case kShowSetup:
         return RunSetupDialog();
-    case BeginSavingRequest:
+    case kBeginSaving:
         return StartSaving(argument);
-    case EndSavingRequest:
+    case kEndSaving:
         return StopSaving();
-    case GetTitle:
+    case kGetTitle:
         return CopyTitle(argument);
-    case GetEnabled:
+    case kGetEnabled:
         return ReportEnabled(argument);
-    case PutEnabled:
+    case kPutEnabled:
         return StoreEnabled(argument);
-    case SelectProfile:
+    case kSelectProfile:
         return ChooseProfile(static_cast<const char*>(argument));
     default:
         WinAlarm(HWND_DESKTOP, WA_ERROR);

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "os2/all.h"
+#include "somnara/saver_protocol.h"
 
 namespace somnara::framework {
 
 // At most this many visible rectangles are blitted (left to right, top to bottom).
-constexpr ULONG kMaxVisibleRects = 50;
+using protocol::kMaxVisibleRects;
 
 MRESULT APIENTRY OutputWindowProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2);
 

@@ -128,14 +128,7 @@ MRESULT APIENTRY ResolutionDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp
         return MRFROMLONG(0);
     }
     case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case kOk:
-            WinDismissDlg(dialog, 1);
-            return MRFROMLONG(0);
-        case kCancel:
-            WinDismissDlg(dialog, 0);
-            return MRFROMLONG(0);
-        }
+        if (CloseOnOkOrCancel(dialog, SHORT1FROMMP(mp1), kOk, kCancel)) return MRFROMLONG(0);
         break;
     }
     return WinDefDlgProc(dialog, msg, mp1, mp2);

@@ -71,19 +71,41 @@ LONG QueryItemNumber(HWND dialog, ULONG id) {
     return (LONG)value;
 }
 
+bool CloseOnOkOrCancel(HWND dialog, ULONG button, ULONG ok, ULONG cancel) {
+    if (button != ok && button != cancel) return false;
+    WinDismissDlg(dialog, button == ok ? 1 : 0);
+    return true;
+}
+
 void StoreAndClose(HWND dialog) {
     WriteSettings();
     WinDismissDlg(dialog, 1);
 }
 
-MRESULT HandleSetupMessage(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2, void (*fill)(HWND),
-                           void (*command)(HWND, ULONG)) {
+namespace {
+
+void Command(HWND dialog, ULONG button, const SetupDialogSteps& steps) {
+    if (button == kSetupOkButton) {
+        if (steps.accept(dialog)) StoreAndClose(dialog);
+    } else if (button == kSetupCancelButton) {
+        WinDismissDlg(dialog, 0);
+    } else if (button == steps.aboutButton) {
+        ShowAbout(dialog);
+    } else if (steps.command) {
+        steps.command(dialog, button);
+    }
+}
+
+} // namespace
+
+MRESULT HandleSetupMessage(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2,
+                           const SetupDialogSteps& steps) {
     switch (msg) {
     case WM_INITDLG:
-        fill(dialog);
+        steps.fill(dialog);
         return MRFROMLONG(0);
     case WM_COMMAND:
-        command(dialog, SHORT1FROMMP(mp1));
+        Command(dialog, SHORT1FROMMP(mp1), steps);
         return MRFROMLONG(0);
     default:
         return WinDefDlgProc(dialog, msg, mp1, mp2);

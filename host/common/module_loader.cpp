@@ -49,28 +49,28 @@ Module::Module(const std::string& nameOrPath, const HostOptions& options, HAB ha
     if (library_ == nullptr)
         throw HostError(2,
                         Printable(path_) + ": not a somnara module (" + LoaderReason(path_) + ")");
-    proc_ = reinterpret_cast<SaverProc>(dlsym(library_, "SAVER_PROC"));
+    proc_ = reinterpret_cast<protocol::SaverProc>(dlsym(library_, protocol::kSaverProcSymbol));
     if (proc_ == nullptr) {
         dlclose(library_);
         library_ = nullptr;
-        throw HostError(2,
-                        Printable(path_) + ": not a somnara module (it has no SAVER_PROC entry)");
+        throw HostError(2, Printable(path_) + ": not a somnara module (it has no " +
+                               protocol::kSaverProcSymbol + " entry)");
     }
     // Before any other request: where the module keeps its settings.
-    Call(SelectProfile, profile_.empty() ? nullptr : profile_.data());
+    Call(protocol::kSelectProfile, profile_.empty() ? nullptr : profile_.data());
 }
 
 // The library stays loaded until the process ends: a thread the module left running must never
 // find its code unmapped.
 Module::~Module() = default;
 
-intptr_t Module::Call(ULONG request, void* arg) {
+intptr_t Module::Call(protocol::SaverRequest request, void* arg) {
     return proc_(request, hab_, owner_, kApplicationName, arg);
 }
 
 std::string Module::Title() {
     char title[32] = {};
-    Call(GetTitle, title);
+    Call(protocol::kGetTitle, title);
     title[sizeof title - 1] = '\0';
     return title;
 }

@@ -6,20 +6,9 @@
 
 #include "host_options.h"
 #include "os2/all.h"
+#include "somnara/saver_protocol.h"
 
 namespace somnara::host {
-
-enum SaverRequest : ULONG {
-    ShowSetup = 1,
-    BeginSaving = 2,
-    EndSaving = 3,
-    GetTitle = 4,
-    GetEnabled = 5,
-    PutEnabled = 6,
-    SelectProfile = 7,
-};
-
-using SaverProc = intptr_t (*)(ULONG request, HAB hab, HWND owner, const char* appName, void* arg);
 
 // A loaded module. Opening it sends the profile selection before anything else.
 class Module {
@@ -31,14 +20,14 @@ class Module {
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
 
-    intptr_t Call(ULONG request, void* arg = nullptr);
+    intptr_t Call(protocol::SaverRequest request, void* arg = nullptr);
     std::string Title();
     const std::string& name() const { return name_; } // file name without .so
     const std::string& path() const { return path_; }
 
   private:
     void* library_ = nullptr;
-    SaverProc proc_ = nullptr;
+    protocol::SaverProc proc_ = nullptr;
     HAB hab_;
     HWND owner_;
     std::string name_, path_, profile_;

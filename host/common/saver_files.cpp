@@ -3,11 +3,13 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "host_options.h"
 #include "setting_values.h"
+#include "somnara/saver_protocol.h"
 
 namespace somnara::host {
 
@@ -81,9 +83,12 @@ std::string SelectElement(const SomSetting& setting, const std::string& value) {
     return element + "  </select>\n";
 }
 
-std::string ColorElement(const SomSetting& setting) {
-    return "  <string" + Attribute("id", setting.name) +
-           Attribute("_label", DisplayLabel(setting.label)) +
+// The page shows a text field, blank until the user types: the label says what to type and
+// what a blank field means.
+std::string ColorElement(const SomSetting& setting, const std::string& value) {
+    const std::string label =
+        DisplayLabel(setting.label) + " (rrggbb, blank for the default " + value + ")";
+    return "  <string" + Attribute("id", setting.name) + Attribute("_label", label) +
            Attribute("arg", std::string("--") + setting.name + " %") + "/>\n";
 }
 
@@ -106,13 +111,13 @@ SaverFacts ReadSaverFacts(const std::string& modulePath, const std::string& prog
     if (!library) throw HostError(2, modulePath + ": not a somnara module");
     SaverFacts facts;
     facts.program = program;
-    facts.table = static_cast<const SomSettingsTable*>(dlsym(library, SOM_SETTINGS_SYMBOL));
+    facts.table = static_cast<const SomSettingsTable*>(dlsym(library, protocol::kSettingsSymbol));
     if (!facts.table)
         throw HostError(2, modulePath + ": the module describes no settings (no " +
-                               SOM_SETTINGS_SYMBOL + ")");
+                               protocol::kSettingsSymbol + ")");
     // "Fluid (DIVE) - Somnara module": the title, and the blitter it uses, which means nothing
     // to a daemon's list of savers.
-    const auto* text = static_cast<const char*>(dlsym(library, "MODULE_DESCRIPTION"));
+    const auto* text = static_cast<const char*>(dlsym(library, protocol::kDescriptionSymbol));
     facts.description = text ? text : program;
     facts.label = facts.description.substr(0, facts.description.find(" - "));
     if (const size_t tag = facts.label.find(" (DIVE)"); tag != std::string::npos)
@@ -124,10 +129,13 @@ SaverFacts ReadSaverFacts(const std::string& modulePath, const std::string& prog
 std::string ConfigurationXml(const SaverFacts& saver) {
     const std::vector<uint8_t> defaults = DefaultRecord(*saver.table);
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<screensaver" +
-                      Attribute("name", saver.program) + Attribute("_label", saver.label) +
-                      ">\n\n  <command arg=\"--root\"/>\n\n";
+                      Attribute("name", saver.program) + Attribute("_label", saver.label) + ">\n\n";
+    for (const char* argument : kDaemonArguments)
+        xml += "  <command" + Attribute("arg", argument) + "/>\n";
+    xml += "\n";
     for (uint16_t i = 0; i < saver.table->settingCount; ++i) {
         const SomSetting& setting = saver.table->settings[i];
+        if (setting.ownWindowOnly) continue; // the daemon's window is the output
         const std::string value = SettingValueText(setting, defaults);
         switch (setting.kind) {
         case SOM_SETTING_SLIDER:
@@ -141,13 +149,18 @@ std::string ConfigurationXml(const SaverFacts& saver) {
             xml += SelectElement(setting, value);
             break;
         case SOM_SETTING_COLOR:
-            xml += ColorElement(setting);
+            xml += ColorElement(setting, value);
             break;
         }
     }
     xml += "  <boolean id=\"showfps\" _label=\"Show frame rate\" arg-set=\"--fps\"/>\n\n";
     xml += "  <_description>\n" + Escaped(saver.description) + "\n  </_description>\n";
     return xml + "</screensaver>\n";
+}
+
+std::string XScreenSaverConfigFolder() {
+    const char* folder = std::getenv("SOMNARA_XSCREENSAVER_CONFIG");
+    return folder && folder[0] == '/' ? folder : "/usr/share/xscreensaver/config";
 }
 
 std::string DesktopEntry(const SaverFacts& saver, const std::string& installedPath) {

@@ -20,6 +20,12 @@ struct SaverFacts {
 // Throws HostError(2, ...) for a file that is no module or has no settings table.
 SaverFacts ReadSaverFacts(const std::string& modulePath, const std::string& program);
 
+// What XScreenSaver's command line for the program always holds, beside the page's options:
+// `--root`, and `--no-profile`, which makes the command line the whole truth under that daemon.
+// Its settings page leaves an option out when its value is the XML's default, so the program
+// must take the module's defaults (which the XML gives) and not the user profile's values.
+inline constexpr const char* kDaemonArguments[] = {"--root", "--no-profile"};
+
 std::string ConfigurationXml(const SaverFacts& saver);
 // installedPath: where the program is installed. Exec names a program in the daemons' hack folder
 // bare, as they put that folder on PATH, any other by its whole path; TryExec always by its whole
@@ -28,5 +34,8 @@ std::string DesktopEntry(const SaverFacts& saver, const std::string& installedPa
 
 // Where Debian's daemons look for hacks.
 inline constexpr const char* kHackFolder = "/usr/libexec/xscreensaver";
+// The only folder where XScreenSaver reads the XML its settings page is built from
+// ($SOMNARA_XSCREENSAVER_CONFIG stands for it in tests).
+std::string XScreenSaverConfigFolder();
 
 } // namespace somnara::host

@@ -15,8 +15,6 @@ namespace somnara::host {
 namespace {
 
 constexpr const char* kOwnerClass = "SomnaraHostOwner";
-// Posted by a module whose render thread crashed; mp1 is 1 when crash.log got the report.
-constexpr ULONG kCrashNotify = 0x100D;
 constexpr ULONG kHostStop = WM_USER + 0x80; // the host's own stop notice (time up, recording)
 constexpr ULONG kTimeUp = WM_USER + 0x81;
 constexpr ULONG kStalled = WM_USER + 0x82;
@@ -114,12 +112,12 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
     const bool windowsBefore = AnyWindowOnTheDesktop();
     const auto started = std::chrono::steady_clock::now();
     LONG priorityFlag = priority;
-    module.Call(BeginSaving, &priorityFlag);
+    module.Call(protocol::kBeginSaving, &priorityFlag);
 
     if (!windowsBefore && !AnyWindowOnTheDesktop()) {
         // The start beeped and made nothing; a stop request is harmless and keeps the protocol.
         result.end = RunEnd::NoOutput;
-        module.Call(EndSaving);
+        module.Call(protocol::kEndSaving);
         return result;
     }
 
@@ -132,7 +130,7 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
     while (running && WinGetMsg(anchorBlock, &message, 0, 0, 0)) {
         if (message.hwnd == owner.handle()) {
             switch (message.msg) {
-            case kCrashNotify:
+            case protocol::kCrashNotify:
                 result.end = RunEnd::Crash;
                 result.crashReportAppended = LONGFROMMP(message.mp1) != 0;
                 running = false;
@@ -172,7 +170,7 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
     if (limits.frames) result.frames = limits.frames();
     if (limits.beforeStop) limits.beforeStop();
     const auto stopping = std::chrono::steady_clock::now();
-    module.Call(EndSaving);
+    module.Call(protocol::kEndSaving);
     result.stopSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count();
     return result;

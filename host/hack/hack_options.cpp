@@ -91,6 +91,10 @@ HackOptionTable::HackOptionTable(HackOptions& options) : options_(options) {
              if (value.empty()) throw BadValue("expected a file name");
              options_.profilePath = value;
          }},
+        {"no-profile", "",
+         "read no profile: the module's defaults, then the options (XScreenSaver's commands "
+         "hold it, so that its settings page is what is drawn)",
+         [this](const std::string&) { options_.noProfile = true; }},
         {"smooth", "", "scale the image to the window smoothly",
          [this](const std::string&) { options_.smooth = true; }},
         {"module", "NAME", "the module to run (default: from the program's name)",
@@ -115,6 +119,8 @@ HackOptionTable::HackOptionTable(HackOptions& options) : options_(options) {
 }
 
 void HackOptionTable::Finish() {
+    if (options_.noProfile && !options_.profilePath.empty())
+        throw UsageError("-profile and -no-profile: give one of them");
     // The settings dialog previews a hack by appending -window-id to a command holding -root.
     if (windowIdGiven_)
         options_.target = DrawTarget::WindowId;

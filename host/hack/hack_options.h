@@ -27,6 +27,7 @@ struct HackOptions {
     bool smooth = false;           // -smooth: smooth scaling of the image to the window
     std::optional<long long> seed; // -seed N: the modules' random generator
     std::string profilePath;       // -profile FILE; empty: the user profile
+    bool noProfile = false;        // -no-profile: the module's defaults, no profile read
     bool help = false;             // -help
     bool version = false;          // -version
     unsigned long faultAfter = 0;  // -fault-after N (tests): the N-th image-buffer access faults
@@ -41,8 +42,8 @@ class HackOptionTable {
     OptionTable table() const { return table_; }
     // Options for tests alone, parsed but not listed by -help.
     OptionTable testSpecs() const { return testSpecs_; }
-    // After parsing: the window options resolved (-window-id beats -root, else the last one);
-    // -output without -layer is bad usage.
+    // After parsing: the window options resolved (-window-id beats -root, else the last one).
+    // Throws UsageError for -profile with -no-profile, and for -output without -layer.
     void Finish();
 
   private:

@@ -48,13 +48,14 @@ std::string Absolute(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-// The settings live in memory, as a copy of the profile the program reads: nothing the module
-// stores (its defaults, when it finds no record) reaches a file. Returns the profile to select.
+// The settings live in memory, as a copy of the profile the program reads (none with
+// -no-profile, so the module makes its defaults): nothing the module stores (its defaults, when
+// it finds no record) reaches a file. Returns the profile to select.
 std::string KeepSettingsInMemory(const std::string& program, const HackOptions& options) {
     const std::string profile =
         Absolute(options.profilePath.empty() ? platform::UserProfilePath() : options.profilePath);
     std::string problem;
-    if (!platform::KeepProfileInMemory(profile, profile, problem))
+    if (!platform::KeepProfileInMemory(profile, options.noProfile ? "" : profile, problem))
         std::fprintf(stderr, "%s: the profile %s %s; using the default settings\n", program.c_str(),
                      Quoted(profile).c_str(), problem.c_str());
     return profile;
@@ -71,27 +72,29 @@ unsigned long WindowFromEnvironment() {
     return *id;
 }
 
-// A lost desktop ends the run with status 1 within a second: the line once no stop signal came in
-// the moment after, then the run's stop as after a signal, and an exit at the deadline whatever
-// the cleanup's state.
+// A lost desktop ends the run with status 1 within a second: the line, the run's stop as after a
+// signal, and an exit at the deadline whatever the cleanup's state. A locker takes its window or
+// surface away as it stops us (xsecurelock signals the process group, then destroys the window;
+// swaylock-plugin ends its connection; the display may see the loss before the signal is taken): a
+// stop signal within kTeardownGrace of the loss makes it the end that was asked for, which is not
+// reported.
+constexpr std::chrono::milliseconds kLostDeadline{700};
 constexpr std::chrono::milliseconds kTeardownGrace{300};
-constexpr std::chrono::milliseconds kLostDeadline{400};
-constexpr std::chrono::milliseconds kSignalLook{10};
 char lostProgram[64] = "somnara-hack";
 std::atomic<bool> desktopLost{false};
 
 void DesktopLost(const char* why) {
     desktopLost.store(true);
     std::thread([line = std::string(why)] {
-        // A locker takes its window or surface away as it ends us (xsecurelock, swaylock-plugin):
-        // the stop signal that follows is the end it asked for, not a loss to report.
-        const auto grace = std::chrono::steady_clock::now() + kTeardownGrace;
-        while (StopSignalReceived() == 0 && std::chrono::steady_clock::now() < grace)
-            std::this_thread::sleep_for(kSignalLook);
-        if (StopSignalReceived() != 0) return; // the signal's own deadline ends the process
-        std::fprintf(stderr, "%s: %s\n", lostProgram, line.c_str());
-        RequestStop();
-        std::this_thread::sleep_for(kLostDeadline);
+        const auto lost = std::chrono::steady_clock::now();
+        while (StopSignalReceived() == 0 &&
+               std::chrono::steady_clock::now() - lost < kTeardownGrace)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (StopSignalReceived() == 0) {
+            std::fprintf(stderr, "%s: %s\n", lostProgram, line.c_str());
+            RequestStop();
+        }
+        std::this_thread::sleep_until(lost + kLostDeadline);
         std::_Exit(1);
     }).detach();
 }
@@ -110,10 +113,8 @@ std::unique_ptr<OwnWindow> ChooseDesktop(const std::string& program, const HackO
         display.foreignWindow = true;
         display.foreignWindowId = WindowFromEnvironment();
     } else if (options.target == DrawTarget::Layer) {
-        display.layer = true;
-        // swaylock-plugin names the output it runs us for.
-        const char* named = std::getenv("SWAYLOCK_PLUGIN_OUTPUT_NAME");
-        display.outputName = !options.outputName.empty() ? options.outputName : named ? named : "";
+        display.layerSurfaces = true;
+        display.outputName = options.outputName;
     } else if (!platform::EnvironmentAsksHeadless()) {
         own = std::make_unique<OwnWindow>(program);
         display.foreignWindow = true;

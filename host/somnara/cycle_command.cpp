@@ -34,7 +34,7 @@ void RunCycle(const HostOptions& options) {
         ModulesByTitle(options, session.anchorBlock, owner);
     std::erase_if(modules, [](const std::unique_ptr<Module>& module) {
         uint32_t enabled = 0;
-        module->Call(GetEnabled, &enabled);
+        module->Call(protocol::kGetEnabled, &enabled);
         return enabled == 0;
     });
     if (modules.empty())

@@ -28,12 +28,12 @@ void RunEnabled(const HostOptions& options) {
     Module module(moduleName, options, StartSession().anchorBlock, 0);
     if (setting) {
         uint32_t stored = value;
-        if (module.Call(PutEnabled, &stored) == 0)
+        if (module.Call(protocol::kPutEnabled, &stored) == 0)
             throw HostError(1, "enabled: the settings of " + module.name() +
                                    " could not be written to " + ProfileInUse(options));
     }
     uint32_t enabled = 0;
-    module.Call(GetEnabled, &enabled);
+    module.Call(protocol::kGetEnabled, &enabled);
     std::printf("%u\n", enabled);
 }
 

@@ -27,7 +27,7 @@ void RunList(const HostOptions& options) {
         try {
             Module module(file, options, session.anchorBlock, 0);
             uint32_t enabled = 0;
-            module.Call(GetEnabled, &enabled);
+            module.Call(protocol::kGetEnabled, &enabled);
             listed.push_back({module.name(), module.Title(), enabled});
         } catch (const HostError& error) {
             // One stray file does not hide the other modules.

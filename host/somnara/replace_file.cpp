@@ -1,7 +1,9 @@
 // Safe replacement, exclusive creation and careful reading of the user's files.
 #include "replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,17 +60,42 @@ void ReplaceFile(const std::string& path, const std::string& contents, mode_t mo
 }
 
 bool CreateFileOnce(const std::string& path, const std::string& contents, mode_t mode) {
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (file < 0) {
-        if (errno == EEXIST) return false;
-        throw HostError(1, "cannot create " + path + ": " + Reason());
-    }
-    const bool written = WriteAll(file, contents) && fsync(file) == 0;
-    if (close(file) != 0 || !written) {
-        unlink(path.c_str());
-        throw HostError(1, "cannot write " + path + ": " + Reason());
-    }
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0) return false;
+    if (errno != ENOENT) throw HostError(1, path + ": " + Reason());
+    // Whole or not at all, even when the process is killed while writing it.
+    ReplaceFile(path, contents, mode);
     return true;
+}
+
+void RemoveLeftoverTemporaries(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) return; // nothing written there yet
+    while (const dirent* entry = readdir(listing)) {
+        if (!platform::IsReplacementTemporaryOf(target, entry->d_name)) continue;
+        struct stat info {};
+        const std::string path = folder + entry->d_name;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+            unlink(path.c_str());
+    }
+    closedir(listing);
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+    descriptor_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor_ < 0) throw HostError(1, "cannot open the folder " + folder + ": " + Reason());
+    while (flock(descriptor_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const std::string reason = Reason();
+        close(descriptor_);
+        throw HostError(1, "cannot lock the folder " + folder + ": " + reason);
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (descriptor_ >= 0) close(descriptor_);
 }
 
 std::string ReadRegularFile(const std::string& path) {

@@ -58,7 +58,7 @@ void RunSetup(const HostOptions& options) {
     const HostSession& session = StartSession();
     Module module(arguments.module, options, session.anchorBlock, 0);
     if (scripted) platform::StartDialogScript();
-    intptr_t result = module.Call(ShowSetup);
+    intptr_t result = module.Call(protocol::kShowSetup);
     // A stop signal cancels the dialog, and the script with it.
     const bool cancelled = StopSignalReceived() != 0;
     if (cancelled) result = 0;

@@ -1,140 +1,220 @@
-// Line-level edits of the programs list in an XScreenSaver preferences file.
+// Reading the programs list of an XScreenSaver preferences file as the daemon does, and the
+// line-level edits that add our entries and take them out again.
 #include "xscreensaver_programs.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace somnara::host {
 
 namespace {
 
-constexpr std::string_view kResource = "programs:";
-constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kResource = "programs";
 
-struct Lines {
-    std::vector<std::string> lines;
-    bool finalNewline = true;
-};
-
-Lines Split(const std::string& text) {
-    Lines result;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line))
-        result.lines.push_back(line);
-    result.finalNewline = text.empty() || text.back() == '\n';
-    return result;
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
-std::string Join(const Lines& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.lines.size(); ++i) {
-        text += lines.lines[i];
-        if (i + 1 < lines.lines.size() || lines.finalNewline) text += '\n';
-    }
-    return text;
-}
-
-bool Continues(const std::string& line) {
-    return !line.empty() && line.back() == '\\';
-}
-
-// The block of the programs resource: [first, last] line indices.
-std::optional<std::pair<size_t, size_t>> ProgramsBlock(const Lines& lines) {
-    for (size_t i = 0; i < lines.lines.size(); ++i) {
-        if (!lines.lines[i].starts_with(kResource)) continue;
-        size_t last = i;
-        while (Continues(lines.lines[last]) && last + 1 < lines.lines.size())
-            ++last;
-        return std::pair{i, last};
-    }
-    return std::nullopt;
-}
-
-// An entry line's command: without the disabled mark, a visual ("GL:"), blanks and the `\n`.
-std::string EntryCommand(std::string line, bool firstLine) {
-    if (firstLine) line.erase(0, kResource.size());
-    if (Continues(line)) line.pop_back();
-    auto trim = [&] {
-        line.erase(0, std::min(line.find_first_not_of(kBlanks), line.size()));
-        line.erase(std::min(line.find_last_not_of(kBlanks) + 1, line.size()));
+// "-  GL:  \"Fluid\"  somnara-fluid --root": the enabled mark, the visual, the name, then the
+// command, whose first word names the program.
+ProgramEntry ParseEntry(const std::string& text) {
+    ProgramEntry entry;
+    size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < text.size() && Blank(text[at]))
+            ++at;
     };
-    trim();
-    if (line.ends_with("\\n")) line.resize(line.size() - 2);
-    trim();
-    if (line.starts_with('-')) line.erase(0, 1);
-    trim();
-    if (const size_t colon = line.find(':');
-        colon != std::string::npos && line.find_first_of(kBlanks) > colon)
-        line.erase(0, colon + 1);
-    trim();
-    std::string collapsed; // the daemon pads with tabs; compare words
-    bool blank = false;
-    for (char c : line) {
-        if (c == ' ' || c == '\t') {
-            blank = true;
-            continue;
-        }
-        if (blank && !collapsed.empty()) collapsed += ' ';
-        blank = false;
-        collapsed += c;
+    skipBlanks();
+    if (at < text.size() && text[at] == '-') {
+        entry.enabled = false;
+        ++at;
+        skipBlanks();
     }
-    return collapsed;
-}
-
-bool Listed(const std::vector<std::string>& commands, const std::string& command) {
-    return std::find(commands.begin(), commands.end(), command) != commands.end();
+    size_t word = at;
+    while (word < text.size() && !Blank(text[word]) && text[word] != ':')
+        ++word;
+    if (word < text.size() && text[word] == ':') { // a visual such as GL: or default:
+        at = word + 1;
+        skipBlanks();
+    }
+    if (at < text.size() && text[at] == '"') {
+        const size_t close = text.find('"', at + 1);
+        at = close == std::string::npos ? text.size() : close + 1;
+        skipBlanks();
+    }
+    size_t end = at;
+    while (end < text.size() && !Blank(text[end]))
+        ++end;
+    const std::string command = text.substr(at, end - at);
+    entry.program = command.substr(command.rfind('/') + 1);
+    return entry;
 }
 
 } // namespace
 
-std::optional<std::string> AddPrograms(const std::string& text,
-                                       const std::vector<std::string>& commands) {
-    Lines lines = Split(text);
-    const auto block = ProgramsBlock(lines);
-    if (!block) return std::nullopt;
-    std::vector<std::string> present;
-    for (size_t i = block->first; i <= block->second; ++i)
-        present.push_back(EntryCommand(lines.lines[i], i == block->first));
-    std::vector<std::string> added;
-    for (const std::string& command : commands)
-        if (!Listed(present, command) && !Listed(added, command)) added.push_back(command);
-    if (added.empty()) return text;
+ProgramsList::ProgramsList(std::string text) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t newline = text.find('\n', start);
+        if (newline == std::string::npos) {
+            lines_.push_back({text.substr(start), false});
+            break;
+        }
+        lines_.push_back({text.substr(start, newline - start), true});
+        start = newline + 1;
+    }
 
-    std::string& last = lines.lines[block->second];
-    const bool hasEntry = !present.back().empty();
-    if (hasEntry && !last.ends_with("\\n")) last += "\\n"; // the last entry ends with \n already
-    last += '\\';
-    std::vector<std::string> entries;
-    for (size_t i = 0; i < added.size(); ++i)
-        entries.push_back("\t\t\t\t" + added[i] + "\t\t\t    \\n" +
-                          (i + 1 < added.size() ? "\\" : ""));
-    lines.lines.insert(lines.lines.begin() + long(block->second) + 1, entries.begin(),
-                       entries.end());
+    // Each logical line: its physical lines joined, then the escapes; the last programs
+    // resource counts, as each one the daemon reads replaces the one before.
+    for (size_t first = 0; first < lines_.size();) {
+        size_t last = first;
+        while (lines_[last].Continues() && last + 1 < lines_.size())
+            ++last;
+        std::vector<ValueChar> joined;
+        for (size_t i = first; i <= last; ++i) {
+            std::string_view content = lines_[i].content;
+            if (lines_[i].Continues()) content.remove_suffix(1);
+            for (const char c : content)
+                joined.push_back({c, i, false});
+        }
+        std::vector<ValueChar> unescaped;
+        for (size_t i = 0; i < joined.size(); ++i) {
+            if (joined[i].c != '\\') {
+                unescaped.push_back(joined[i]);
+                continue;
+            }
+            if (++i == joined.size()) break; // a backslash at the very end stands for nothing
+            const char next = joined[i].c;
+            const char c = next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+            unescaped.push_back({c, joined[i].line, next == 'n'});
+        }
+        std::string key;
+        size_t colon = 0;
+        while (colon < unescaped.size() && unescaped[colon].c != ':')
+            key += unescaped[colon++].c;
+        key.erase(0, std::min(key.find_first_not_of(" \t"), key.size()));
+        key.erase(std::min(key.find_last_not_of(" \t") + 1, key.size()));
+        if (colon < unescaped.size() && key == kResource) {
+            found_ = true;
+            header_ = first;
+            end_ = last;
+            value_.assign(unescaped.begin() + long(colon) + 1, unescaped.end());
+            crlf_ = lines_[first].content.ends_with('\r');
+        }
+        first = last + 1;
+    }
+
+    for (size_t first = 0; first < value_.size();) {
+        size_t last = first;
+        while (last + 1 < value_.size() && !value_[last].separator)
+            ++last;
+        std::string text;
+        for (size_t i = first; i <= last; ++i)
+            if (!value_[i].separator) text += value_[i].c;
+        const ProgramEntry entry = ParseEntry(text);
+        if (!entry.program.empty()) {
+            spans_.push_back({first, last, entry});
+            entries_.push_back(entry);
+        }
+        first = last + 1;
+    }
+}
+
+std::string ProgramsList::Join(const std::vector<Line>& lines) const {
+    std::string text;
+    for (const Line& line : lines)
+        text += line.content + (line.newline ? "\n" : "");
+    return text;
+}
+
+std::string ProgramsList::WithAdded(const std::vector<std::string>& entries) const {
+    if (!found_ || entries.empty()) return Join(lines_);
+    // After the last entry with a command; a stray comment that a trailing `\` joined to the
+    // list stays after ours.
+    const EntrySpan* anchor = nullptr;
+    for (const EntrySpan& span : spans_)
+        if (!span.entry.program.starts_with('#')) anchor = &span;
+    size_t anchorLine = header_;
+    if (anchor)
+        for (size_t i = anchor->first; i <= anchor->last; ++i)
+            if (!Blank(value_[i].c)) anchorLine = std::max(anchorLine, value_[i].line);
+
+    std::vector<Line> added;
+    if (anchor && !value_[anchor->last].separator) added.push_back({"\t\t\t\t\\n\\", true});
+    for (const std::string& entry : entries)
+        added.push_back({"\t\t\t\t" + entry + "\t\t\t    \\n\\", true});
+
+    std::vector<Line> lines = lines_;
+    Line& before = lines[anchorLine];
+    if (anchorLine == end_ && !before.Continues()) { // ours now end the resource
+        before.content += '\\';
+        added.back().content.pop_back();
+    }
+    if (!before.newline) { // the file's last line: ours now end the file as it did
+        before.newline = true;
+        added.back().newline = false;
+    }
+    lines.insert(lines.begin() + long(anchorLine) + 1, added.begin(), added.end());
     return Join(lines);
 }
 
-std::string RemovePrograms(const std::string& text, const std::vector<std::string>& commands) {
-    Lines lines = Split(text);
-    const auto block = ProgramsBlock(lines);
-    if (!block) return text;
-    std::vector<std::string> kept;
-    bool removed = false, removedLast = false;
-    for (size_t i = block->first; i <= block->second; ++i) {
-        const bool first = i == block->first;
-        if (!first && Listed(commands, EntryCommand(lines.lines[i], false))) {
-            removed = true;
-            removedLast = i == block->second;
-            continue;
+std::string ProgramsList::WithoutPrograms(const std::set<std::string>& programs) const {
+    if (!found_) return Join(lines_);
+    std::vector<bool> removedChar(value_.size(), false);
+    for (const EntrySpan& span : spans_)
+        if (programs.count(span.entry.program))
+            std::fill(removedChar.begin() + long(span.first),
+                      removedChar.begin() + long(span.last) + 1, true);
+
+    // A line goes when all it holds belongs to removed entries; a line holding nothing, when it
+    // lies inside one of them.
+    std::vector<bool> removedLine(lines_.size(), false);
+    size_t position = 0;
+    for (size_t line = header_; line <= end_; ++line) {
+        size_t count = 0, removed = 0;
+        for (; position + count < value_.size() && value_[position + count].line == line; ++count)
+            removed += removedChar[position + count];
+        if (line != header_) {
+            if (count > 0)
+                removedLine[line] = removed == count;
+            else
+                removedLine[line] = position > 0 && position < value_.size() &&
+                                    removedChar[position - 1] && removedChar[position] &&
+                                    !value_[position - 1].separator;
         }
-        kept.push_back(lines.lines[i]);
+        position += count;
     }
-    if (!removed) return text;
-    // The new last line ends the resource, as the removed last line did.
-    if (removedLast && Continues(kept.back())) kept.back().pop_back();
-    lines.lines.erase(lines.lines.begin() + long(block->first),
-                      lines.lines.begin() + long(block->second) + 1);
-    lines.lines.insert(lines.lines.begin() + long(block->first), kept.begin(), kept.end());
+
+    // A line holding nothing but the `\n` that ends the entry before ours was added with ours,
+    // unless entries follow that it keeps apart.
+    for (size_t line = header_ + 2; line <= end_; ++line) {
+        if (!removedLine[line] || removedLine[line - 1]) continue;
+        std::vector<size_t> held;
+        for (size_t i = 0; i < value_.size(); ++i)
+            if (value_[i].line == line - 1 && !Blank(value_[i].c)) held.push_back(i);
+        if (held.size() != 1 || !value_[held[0]].separator) continue;
+        const size_t separator = held[0];
+        const bool endsAnEntry = std::any_of(spans_.begin(), spans_.end(), [&](const auto& s) {
+            return s.last == separator && s.first < separator &&
+                   std::any_of(
+                       value_.begin() + long(s.first), value_.begin() + long(separator),
+                       [&](const ValueChar& c) { return !Blank(c.c) && c.line < line - 1; });
+        });
+        const bool keptAfter = std::any_of(spans_.begin(), spans_.end(), [&](const auto& s) {
+            return s.first > separator && !removedChar[s.first];
+        });
+        if (endsAnEntry && !keptAfter) removedLine[line - 1] = true;
+    }
+
+    std::vector<Line> lines;
+    size_t lastKeptInResource = header_;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (removedLine[i]) continue;
+        if (i <= end_) lastKeptInResource = lines.size();
+        lines.push_back(lines_[i]);
+    }
+    // The resource ended where the removed last line ended it.
+    if (removedLine[end_] && !lines_[end_].Continues() && lines[lastKeptInResource].Continues())
+        lines[lastKeptInResource].content.pop_back();
+    if (removedLine.back() && !lines_.back().newline) lines.back().newline = false;
     return Join(lines);
 }
 

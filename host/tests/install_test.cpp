@@ -100,6 +100,29 @@ TEST(Install, LaysOutThePrefixAndACopyOfItRunsWithTheOriginalGone) {
     EXPECT_EQ(ended.err, "");
 }
 
+// A per-user install puts the desktop entries and XML where register writes its own: they are
+// the install's, and register then unregister leaves every one of them as it was.
+TEST(Install, RegisterThenUnregisterLeavesWhatAPerUserInstallPut) {
+    TemporaryFolder home;
+    const std::string prefix = home / ".local";
+    ASSERT_EQ(RunToEnd("/usr/bin/cmake", {"--install", kBuild, "--prefix", prefix}, home).status,
+              0);
+    std::map<std::string, std::string> installed;
+    for (const char* folder : {"/share/applications/screensavers", "/share/xscreensaver/config"})
+        for (const fs::directory_entry& entry : fs::directory_iterator(prefix + folder))
+            installed[entry.path()] = FileText(entry.path());
+    ASSERT_EQ(installed.size(), 2 * kPrograms.size());
+
+    std::map<std::string, std::string> environment = Environment(home);
+    environment.insert({{"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}});
+    for (const char* command : {"register", "unregister"}) {
+        const Ended ended = RunToEnd(prefix + "/bin/somnara", {command}, home, environment);
+        EXPECT_EQ(ended.status, 0) << command << ": " << ended.err;
+    }
+    for (const auto& [path, contents] : installed)
+        EXPECT_EQ(FileText(path), contents) << path;
+}
+
 TEST(Package, HasTheUsrLayoutItsDocumentsAndPassesLintian) {
     TemporaryFolder folder;
     const Ended built = RunToEnd(

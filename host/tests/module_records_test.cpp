@@ -199,6 +199,8 @@ TEST(ModuleRecordsTest, AcceptedRecordsAreUsedAsRead) {
     }
 }
 
+// The symbol names are spelled out here as the contract gives them, so that a change of the
+// names the host looks up fails this test.
 TEST(ModuleRecordsTest, EveryModuleExportsItsEntryVersionAndDescription) {
     for (const ModuleRecord& module : AllModules()) {
         const std::string path = std::string(SOMNARA_MODULE_DIR "/") + module.name + ".so";

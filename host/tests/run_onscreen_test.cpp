@@ -88,15 +88,7 @@ void RunUntilKeyPressed(uint32_t framed) {
     const Outcome outcome = Collect(somnara, 60);
     x.CloseDisplay(display);
     ASSERT_TRUE(outcome.exited) << "killed: the key did not end the run";
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    unsigned long long frames = 0;
-    ASSERT_EQ(std::sscanf(outcome.out.c_str(), "gradient_test_module: %llu frames", &frames), 1)
-        << outcome.out;
-    EXPECT_GT(frames, 0u);
-    const Picture shot = ReadPng(folder / "s.png");
-    ASSERT_EQ(shot.width, 800);
-    ASSERT_EQ(shot.height, 600);
-    ExpectGradientCoversTheScreen(shot, 64, 48);
+    ExpectGradientRunOnTheWholeScreen(outcome, folder / "s.png", 800, 600);
 }
 
 TEST(RunOnScreen, ChildBorderless) {

@@ -79,15 +79,7 @@ TEST(RunGradient, BorderlessAndFramedWindowsCoverTheScreen) {
                         "--seconds", "1", "--screenshot", "s.png"},
                        folder.path());
         ASSERT_TRUE(outcome.exited) << outcome.err;
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        unsigned long long frames = 0;
-        ASSERT_EQ(std::sscanf(outcome.out.c_str(), "gradient_test_module: %llu frames", &frames), 1)
-            << outcome.out;
-        EXPECT_GT(frames, 0u);
-        const Picture shot = ReadPng(folder / "s.png");
-        ASSERT_EQ(shot.width, 1024);
-        ASSERT_EQ(shot.height, 768);
-        ExpectGradientCoversTheScreen(shot, 64, 48);
+        ExpectGradientRunOnTheWholeScreen(outcome, folder.path() / "s.png", 1024, 768);
     }
 }
 

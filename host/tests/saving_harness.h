@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -265,6 +266,21 @@ inline void ExpectGradientCoversTheScreen(const Picture& shot, int imageWidth, i
             wrong += p[0] != entry.bRed || p[1] != entry.bGreen || p[2] != entry.bBlue;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// A run of the gradient module (64x48) that ended with status 0 after showing frames, with its
+// screenshot of a desktop of the given size covered by the gradient.
+inline void ExpectGradientRunOnTheWholeScreen(const Outcome& outcome, const fs::path& screenshot,
+                                              int screenWidth, int screenHeight) {
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    unsigned long long frames = 0;
+    ASSERT_EQ(std::sscanf(outcome.out.c_str(), "gradient_test_module: %llu frames", &frames), 1)
+        << outcome.out;
+    EXPECT_GT(frames, 0u);
+    const Picture shot = ReadPng(screenshot);
+    ASSERT_EQ(shot.width, screenWidth);
+    ASSERT_EQ(shot.height, screenHeight);
+    ExpectGradientCoversTheScreen(shot, 64, 48);
 }
 
 } // namespace somnara::testing

@@ -12,13 +12,14 @@
 
 #include "os2/all.h"
 #include "somnara/profile.h"
+#include "somnara/saver_protocol.h"
 #include "somnara/script.h"
 #include "somnara/video.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using SaverProc = intptr_t (*)(ULONG, HAB, HWND, const char*, void*);
+using somnara::protocol::SaverProc;
 
 std::vector<uint8_t> StoredRecord(const std::string& profile, const std::string& key) {
     std::vector<somnara::platform::ProfileEntry> entries;
@@ -33,7 +34,7 @@ intptr_t ScriptedSetup(SaverProc proc, HAB hab, const std::string& script) {
     somnara::platform::ScriptOutcome loaded = somnara::platform::LoadDialogScript(script, "test");
     EXPECT_EQ(loaded.status, 0) << loaded.message;
     somnara::platform::StartDialogScript();
-    intptr_t result = proc(1, hab, 0, "Somnara", nullptr);
+    intptr_t result = proc(somnara::protocol::kShowSetup, hab, 0, "Somnara", nullptr);
     somnara::platform::ScriptOutcome outcome = somnara::platform::FinishDialogScript();
     EXPECT_EQ(outcome.status, 0) << outcome.message;
     return result;
@@ -49,11 +50,11 @@ TEST(LiveRecord, CancelledSetupKeepsSubDialogChangesForTheNextOpeningAndTheNextS
     WinCreateMsgQueue(hab, 0);
     void* library = dlopen(SOMNARA_MODULE_DIR "/ambrel.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    auto proc = reinterpret_cast<SaverProc>(dlsym(library, "SAVER_PROC"));
+    auto proc = reinterpret_cast<SaverProc>(dlsym(library, somnara::protocol::kSaverProcSymbol));
     ASSERT_NE(proc, nullptr);
 
     char title[64] = {};
-    proc(4, hab, 0, "Somnara", title); // loads and stores the defaults
+    proc(somnara::protocol::kGetTitle, hab, 0, "Somnara", title); // loads and stores the defaults
     const std::vector<uint8_t> stored = StoredRecord(profile, "Ambrel (DIVE)");
     ASSERT_EQ(stored.size(), 72u);
 
@@ -89,7 +90,7 @@ TEST(LiveRecord, CancelledSetupKeepsSubDialogChangesForTheNextOpeningAndTheNextS
         seen.store(true);
     });
     LONG priority = 0;
-    proc(2, hab, 0, "Somnara", &priority);
+    proc(somnara::protocol::kBeginSaving, hab, 0, "Somnara", &priority);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!seen.load() && std::chrono::steady_clock::now() < deadline) {
         QMSG q{};
@@ -98,7 +99,7 @@ TEST(LiveRecord, CancelledSetupKeepsSubDialogChangesForTheNextOpeningAndTheNextS
         else
             DosSleep(1);
     }
-    proc(3, hab, 0, "Somnara", nullptr);
+    proc(somnara::protocol::kEndSaving, hab, 0, "Somnara", nullptr);
     somnara::platform::SetFrameRecorder({});
     ASSERT_TRUE(seen.load()) << "no frame was shown";
     EXPECT_EQ(width, 640u);

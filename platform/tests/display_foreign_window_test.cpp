@@ -10,6 +10,8 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -249,6 +251,77 @@ TEST_F(ForeignWindow, FramesChangedInPlacesLeaveTheWindowAsTheDesktop) {
         }
         EXPECT_TRUE(same) << "frame " << frame;
     }
+}
+
+// Frames that change a few image pixels each, shown through the two images the server reads in
+// turn: after each frame the window holds exactly the image scaled (at a whole ratio and at
+// another), every change of this frame and of the frames before included.
+TEST_F(ForeignWindow, EveryChangeReachesTheWindowThroughBothImages) {
+    UseWindow(window_);
+    const uint32_t colours[3] = {0x000000, kRed, kBlue}; // the picture's palette
+    struct Size {
+        ULONG width, height;
+    };
+    for (const Size size : {Size{64, 40}, Size{90, 70}}) {
+        FullScreenPicture picture(size.width, size.height); // scaled to 320x200
+        ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+        std::vector<BYTE> image(size.width * size.height);
+        for (ULONG y = 0; y < size.height; ++y)
+            for (ULONG x = 0; x < size.width; ++x)
+                image[y * size.width + x] = x < size.width / 2 ? 1 : 2;
+        uint32_t random = 777;
+        for (int frame = 0; frame < 16; ++frame) {
+            for (int dot = 0; dot < 2; ++dot) {
+                random = random * 1103515245 + 12345;
+                const ULONG x = (random >> 8) % size.width, y = (random >> 16) % size.height;
+                image[y * size.width + x] = BYTE((random >> 4) % 3);
+                picture.SetPixel(x, y, image[y * size.width + x]);
+            }
+            picture.Frame();
+            picture.Frame(); // the first frame is surely put once the second was handed over
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            XImage* shown = XGetImage(x_, window_, 0, 0, 320, 200, AllPlanes, ZPixmap);
+            ASSERT_NE(shown, nullptr);
+            int wrong = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x)
+                    wrong +=
+                        (uint32_t(XGetPixel(shown, x, y)) & 0xFFFFFF) !=
+                        colours[image[(y * size.height / 200) * size.width + x * size.width / 320]];
+            XDestroyImage(shown);
+            EXPECT_EQ(wrong, 0) << size.width << "x" << size.height << ", frame " << frame;
+        }
+    }
+}
+
+// How often the display thread was switched out (slept or was preempted) so far; -1 when it is
+// not found.
+long DisplayThreadSwitches() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "somnara-display") continue;
+        std::ifstream status(task.path() / "status");
+        long switches = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                switches += std::stol(line.substr(line.find(':') + 1));
+        return switches;
+    }
+    return -1;
+}
+
+// With nothing to show the display thread sleeps until something wakes it: no timeout brings it
+// round (a loop that looked every few milliseconds would be switched hundreds of times a second).
+TEST_F(ForeignWindow, TheDisplayThreadSleepsWhileNothingIsShown) {
+    UseWindow(window_);
+    FullScreenPicture picture;
+    ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the last frame shown
+    const long before = DisplayThreadSwitches();
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(DisplayThreadSwitches() - before, 20);
 }
 
 // A cap below the refresh holds a render loop that never sleeps to it (the programs' -max-fps).

@@ -2,14 +2,13 @@
 // composites this process's windows in z-order over black and writes them as an RGB PNG.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "os2/dive.h"
 #include "os2/win.h"
+#include "png_pixels.h"
 #include "somnara/display.h"
 
 namespace {
@@ -39,34 +38,6 @@ class Environment : public ::testing::Environment {
     }
 };
 const auto* environment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-// Reads an RGB PNG back as XRGB pixels.
-bool ReadPng(const std::string& path, int& w, int& h, int& colourType, std::vector<uint32_t>& px) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    w = png_get_image_width(png, info);
-    h = png_get_image_height(png, info);
-    colourType = png_get_color_type(png, info);
-    std::vector<png_byte> row(png_get_rowbytes(png, info));
-    px.assign(size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        for (int x = 0; x < w && colourType == PNG_COLOR_TYPE_RGB; ++x)
-            px[size_t(y) * w + x] = (row[x * 3] << 16) | (row[x * 3 + 1] << 8) | row[x * 3 + 2];
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
-}
 
 class Desktop : public ::testing::Test {
   protected:
@@ -124,7 +95,7 @@ TEST_F(Desktop, ScreenshotCompositesWindowsInZOrderOverBlack) {
     ASSERT_TRUE(somnara::platform::ScreenshotDesktop(path.c_str())); // paints what waits first
     int w = 0, h = 0, type = -1;
     std::vector<uint32_t> px;
-    ASSERT_TRUE(ReadPng(path, w, h, type, px));
+    ASSERT_TRUE(somnara_test::ReadPng(path, w, h, type, px));
     EXPECT_EQ(w, kWidth);
     EXPECT_EQ(h, kHeight);
     EXPECT_EQ(type, PNG_COLOR_TYPE_RGB);

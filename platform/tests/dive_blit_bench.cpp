@@ -1,7 +1,8 @@
 // DiveBlitImage of a 960x540 image to a 1920x1080 32-bit window, exact (pixel doubling) and with
-// the smooth upscale, beside a memcpy of the 8.3 MB destination, in one run. Each frame goes to
-// memory that is not in the cache, as a window surface is: the destinations rotate through more
-// memory than the caches hold. Prints the time per frame of both and their ratio.
+// the smooth upscale, beside a memcpy of the 8.3 MB destination, in one run. The blits take the
+// path a module's do: the blitter's window on the off-screen desktop (run unpaced), its surface,
+// the change tracker; every pixel of the image changes between frames, as in the effects that
+// redraw the whole picture. Prints the time per frame of both and their ratio.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,35 +10,17 @@
 #include <vector>
 
 #include "os2/dive.h"
+#include "os2/win.h"
+#include "somnara/display.h"
 #include "somnara/video.h"
 
 namespace {
 
 constexpr ULONG kImageWidth = 960, kImageHeight = 540;
 constexpr LONG kWindowWidth = 1920, kWindowHeight = 1080;
-constexpr int kDestinations = 12; // 12 x 8.3 MB, well past the last-level cache
 constexpr int kFrames = 300;
 
 using Clock = std::chrono::steady_clock;
-
-// Fresh, already-touched surfaces, one per frame in turn.
-class RotatingSurfaces : public somnara::platform::BlitTarget {
-  public:
-    RotatingSurfaces() : surfaces_(kDestinations) {
-        for (auto& s : surfaces_)
-            s.assign(size_t(kWindowWidth) * kWindowHeight, 1);
-    }
-    somnara::platform::BlitSurface Lock(LONG, LONG, ULONG, ULONG) override {
-        next_ = (next_ + 1) % kDestinations;
-        return {surfaces_[next_].data(), kWindowWidth, kWindowWidth, kWindowHeight};
-    }
-    void Present(const somnara::platform::BlitSurface&) override {}
-    uint32_t* Next() { return Lock(0, 0, 0, 0).pixels; }
-
-  private:
-    std::vector<std::vector<uint32_t>> surfaces_;
-    int next_ = 0;
-};
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -50,7 +33,28 @@ double Best(const std::vector<double>& values) {
 
 } // namespace
 
+// Every image pixel a new value, outside the timed blit.
+void ChangeEveryPixel(HDIVE dive, ULONG buffer) {
+    PBYTE image = nullptr;
+    ULONG lineBytes = 0, lines = 0;
+    DiveBeginImageBufferAccess(dive, buffer, &image, &lineBytes, &lines);
+    for (size_t i = 0; i < size_t(kImageWidth) * kImageHeight; ++i)
+        image[i] = BYTE(image[i] + 1);
+    DiveEndImageBufferAccess(dive, buffer);
+}
+
+MRESULT APIENTRY QuietProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 int main() {
+    somnara::platform::ConfigureDisplay(
+        {.headless = true, .width = kWindowWidth, .height = kWindowHeight, .unpaced = true});
+    HAB hab = WinInitialize(0);
+    WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "Quiet", QuietProc, 0, 0);
+    const HWND window = WinCreateWindow(HWND_DESKTOP, "Quiet", "", WS_VISIBLE, 0, 0, kWindowWidth,
+                                        kWindowHeight, HWND_DESKTOP, HWND_TOP, 0, nullptr, nullptr);
     HDIVE dive = 0;
     ULONG buffer = 0;
     DiveOpen(&dive, FALSE, nullptr);
@@ -78,9 +82,8 @@ int main() {
     setup.pVisDstRects = &visible;
     DiveSetupBlitter(dive, &setup);
 
-    RotatingSurfaces surfaces;
-    somnara::platform::SetBlitTarget(&surfaces);
     std::vector<uint32_t> copySource(size_t(kWindowWidth) * kWindowHeight, 2);
+    std::vector<uint32_t> copyDestination(copySource.size(), 1);
     const size_t bytes = copySource.size() * sizeof(uint32_t);
 
     // The two are timed in runs of their own: interleaved, each would pay for the other's
@@ -88,6 +91,7 @@ int main() {
     auto timeBlits = [&] {
         std::vector<double> times;
         for (int frame = 0; frame < kFrames; ++frame) {
+            ChangeEveryPixel(dive, buffer);
             const auto start = Clock::now();
             DiveBlitImage(dive, buffer, DIVE_BUFFER_SCREEN);
             times.push_back(
@@ -101,15 +105,16 @@ int main() {
     const std::vector<double> smoothTimes = timeBlits();
     somnara::platform::SetSmoothUpscale(false);
     for (int frame = 0; frame < kFrames; ++frame) {
-        uint32_t* destination = surfaces.Next();
+        ++copySource[size_t(frame) % copySource.size()];
         const auto start = Clock::now();
-        std::memcpy(destination, copySource.data(), bytes);
+        std::memcpy(copyDestination.data(), copySource.data(), bytes);
         copyTimes.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    somnara::platform::SetBlitTarget(nullptr);
     DiveFreeImageBuffer(dive, buffer);
     DiveClose(dive);
+    WinDestroyWindow(window);
+    somnara::platform::ShutdownDisplay();
 
     // Both figures: the median shows a loaded machine, the best what the code does undisturbed.
     const double blit = Median(blitTimes), copy = Median(copyTimes);

@@ -216,4 +216,33 @@ TEST_F(Painting, ShownWindowsGetWmPaintAndHiddenOnesDoNot) {
     WinDestroyWindow(win);
 }
 
+// A 20x20 window with a 5x5 child at (10, 10): a rectangle repaints the windows it overlaps.
+TEST_F(Painting, AnInvalidatedRectangleRepaintsTheWindowsItOverlaps) {
+    struct Case {
+        const char* what;
+        RECTL rect;
+        int paints;
+    };
+    const Case cases[] = {
+        {"beside the window", {20, 0, 30, 20}, 0},
+        {"empty", {5, 5, 5, 5}, 0},
+        {"the window, not the child", {0, 0, 10, 10}, 1},
+        {"both", {12, 12, 13, 13}, 2},
+        {"everything", {-5, -5, 50, 50}, 2},
+    };
+    HWND win = WinCreateWindow(HWND_DESKTOP, "StubSaver", nullptr, WS_VISIBLE, 0, 0, 20, 20,
+                               HWND_DESKTOP, HWND_TOP, 0, nullptr, nullptr);
+    WinCreateWindow(win, "StubSaver", nullptr, WS_VISIBLE, 10, 10, 5, 5, win, HWND_TOP, 1, nullptr,
+                    nullptr);
+    Pump();
+    for (const Case& c : cases) {
+        paints = 0;
+        RECTL rect = c.rect;
+        WinInvalidateRect(win, &rect, TRUE);
+        Pump();
+        EXPECT_EQ(paints, c.paints) << c.what;
+    }
+    WinDestroyWindow(win);
+}
+
 } // namespace

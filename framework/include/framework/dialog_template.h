@@ -74,4 +74,11 @@ template <size_t N> constexpr DLGTEMPLATE Template(ULONG id, const DLGCONTROL (&
     return DLGTEMPLATE{id, (ULONG)N, controls};
 }
 
+// A module's resources: its string table and its dialog templates.
+template <size_t S, size_t D>
+constexpr MODULERESOURCES Resources(const STRINGRES (&strings)[S],
+                                    const DLGTEMPLATE* const (&dialogs)[D]) {
+    return {strings, ULONG(S), dialogs, ULONG(D)};
+}
+
 } // namespace somnara::framework::dlg

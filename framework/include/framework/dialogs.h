@@ -4,11 +4,12 @@
 
 #include "framework/settings.h"
 #include "os2/all.h"
+#include "somnara/saver_protocol.h"
 
 namespace somnara::framework {
 
 // Dialog ids of the shared templates.
-inline constexpr ULONG kSetupDialogId = 100;
+inline constexpr ULONG kSetupDialogId = protocol::kSetupDialogId;
 inline constexpr ULONG kAboutDialogId = 200;
 inline constexpr ULONG kColorDialogId = 31100;
 inline constexpr ULONG kResolutionDialogId = 32100;
@@ -47,12 +48,30 @@ void SetSliderArm(HWND dialog, ULONG id, LONG position);
 USHORT QuerySliderArm(HWND dialog, ULONG id);
 // Up to 19 characters of an item, read as the C library's atoi reads them.
 LONG QueryItemNumber(HWND dialog, ULONG id);
+// A sub-dialog's OK or Cancel ends it with 1 or 0; false for any other button.
+bool CloseOnOkOrCancel(HWND dialog, ULONG button, ULONG ok, ULONG cancel);
 // The last steps of an OK: the record to the profile, then the dialog ends with 1.
 void StoreAndClose(HWND dialog);
+
+// The buttons every setup template has.
+inline constexpr ULONG kSetupOkButton = 100;
+inline constexpr ULONG kSetupCancelButton = DID_CANCEL;
+
+// What one setup dialog does of its own; HandleSetupMessage does the rest alike.
+struct SetupDialogSteps {
+    void (*fill)(HWND dialog); // WM_INITDLG: the controls from the live record
+    // OK: the controls into the live record; false when an entry was refused (the dialog said
+    // so and stays open).
+    bool (*accept)(HWND dialog);
+    ULONG aboutButton;                                    // shows the module's About box
+    void (*command)(HWND dialog, ULONG button) = nullptr; // any other button, or null
+};
+
 // The messages every setup dialog handles alike: WM_INITDLG fills the dialog (returning 0: the
-// dialog manager places the focus), WM_COMMAND calls command with the button's id, and every
-// other message goes to the default dialog procedure.
-MRESULT HandleSetupMessage(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2, void (*fill)(HWND),
-                           void (*command)(HWND, ULONG));
+// dialog manager places the focus); on OK an accepted dialog stores the record and closes with 1,
+// Cancel closes it with 0, the About button shows the About box, other buttons go to the
+// dialog's own command; every other message goes to the default dialog procedure.
+MRESULT HandleSetupMessage(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2,
+                           const SetupDialogSteps& steps);
 
 } // namespace somnara::framework

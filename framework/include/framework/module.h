@@ -15,19 +15,19 @@ namespace somnara::framework {
 enum class ImageSizeRule { FromResolutionBlock, Fixed };
 
 struct ModuleDefinition {
-    ULONG titleStringId;                 // id of the title in the module's string table
+    ULONG titleStringId = 1;             // id of the title in the module's string table
     ULONG recordLength;                  // 72, 64, 56 or 44
-    bool alwaysDisabled;                 // the stub: enabled is 0 whatever is stored or asked for
+    bool alwaysDisabled = false;         // the stub: enabled is 0 whatever is stored or asked for
     void (*applyDefaults)(BYTE* record); // every field but the header's version, title, enabled
     PFNWP setupDialogProc;               // dialog 100
     void (*renderThread)(void*);         // the effect's thread body; null for the stub
     ImageSizeRule sizeRule;
     SHORT fixedWidth, fixedHeight; // the fixed image size, or the size before the first start
-    LONG framedWindowOffset;       // offset of framedWindow in the record, or -1
-    LONG lowerCpuLoadOffset;       // offset of lowerCpuLoad in the record, or -1
+    LONG framedWindowOffset = -1;  // offset of framedWindow in the record, or -1
+    LONG lowerCpuLoadOffset = -1;  // offset of lowerCpuLoad in the record, or -1
     // Replaces the framework's start and end of saving (the stub); null for the common ones.
-    void (*beginSaving)();
-    void (*endSaving)();
+    void (*beginSaving)() = nullptr;
+    void (*endSaving)() = nullptr;
     const MODULERESOURCES* resources;
     // The procedure of the About box (dialog 200): AboutDlgProc where the template's title line is
     // filled in, WinDefDlgProc where it is fixed; null for a module without an About box.

@@ -44,6 +44,7 @@ constexpr SomSetting SliderSetting(const char* name, const char* label, size_t o
             highLabel,
             {},
             nullptr,
+            0,
             0};
 }
 
@@ -61,6 +62,7 @@ constexpr SomSetting NumberFieldSetting(const char* name, const char* label, siz
             nullptr,
             {},
             nullptr,
+            0,
             0};
 }
 
@@ -76,12 +78,32 @@ constexpr SomSetting BooleanSetting(const char* name, const char* label, size_t 
             nullptr,
             {},
             nullptr,
+            0,
             0};
 }
 
 constexpr SomSetting ColorSetting(const char* name, const char* label, size_t offset) {
-    return {name,    label, SOM_SETTING_COLOR, 0, {static_cast<uint16_t>(offset), 3}, 0, 0, nullptr,
-            nullptr, {},    nullptr,           0};
+    return {name,
+            label,
+            SOM_SETTING_COLOR,
+            0,
+            {static_cast<uint16_t>(offset), 3},
+            0,
+            0,
+            nullptr,
+            nullptr,
+            {},
+            nullptr,
+            0,
+            0};
+}
+
+// "Standard (framed) window": the output window with a frame, which only a window of the
+// module's own can have.
+constexpr SomSetting FramedWindowSetting(const char* label, size_t offset) {
+    SomSetting setting = BooleanSetting("framed-window", label, offset);
+    setting.ownWindowOnly = 1;
+    return setting;
 }
 
 // The fixed sizes of the resolution dialog's list, in the order it lists them.
@@ -125,7 +147,8 @@ constexpr SomSetting ResolutionSetting(const char* label, size_t offset) {
              FieldAt<int16_t>(offset + offsetof(ResolutionBlock, resolutionWidth)),
              FieldAt<int16_t>(offset + offsetof(ResolutionBlock, resolutionHeight))},
             kResolutionItems.data(),
-            static_cast<uint16_t>(kResolutionItems.size())};
+            static_cast<uint16_t>(kResolutionItems.size()),
+            0};
 }
 
 } // namespace somnara::framework

@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr ULONG kPutEnabled = 6;
-
 const SomSetting& Setting(const SomSettingsTable& table, const std::string& name) {
     for (uint16_t i = 0; i < table.settingCount; ++i)
         if (name == table.settings[i].name) return table.settings[i];
@@ -26,7 +24,7 @@ const SomSetting& Setting(const SomSettingsTable& table, const std::string& name
 // The module's live record, as it writes it when asked to store its enabled flag.
 std::vector<uint8_t> LiveRecord(Module& module, const std::string& profile, HAB hab, ULONG length) {
     uint32_t enabled = 1;
-    module.Call(kPutEnabled, &enabled);
+    module.Call(protocol::kPutEnabled, &enabled);
     std::vector<uint8_t> record(length);
     const HINI ini = PrfOpenProfile(hab, profile.c_str());
     EXPECT_TRUE(

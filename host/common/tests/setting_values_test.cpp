@@ -11,6 +11,7 @@
 #include "framework/settings.h"
 #include "framework/settings_table.h"
 #include "setting_values.h"
+#include "somnara/saver_protocol.h"
 
 namespace somnara::host {
 namespace {
@@ -24,7 +25,8 @@ std::vector<std::pair<std::string, const SomSettingsTable*>> ModuleTables() {
         void* library = dlopen(entry.path().c_str(), RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE(library, nullptr) << entry.path() << ": " << dlerror();
         if (!library) continue;
-        const auto* table = static_cast<const SomSettingsTable*>(dlsym(library, "SAVER_SETTINGS"));
+        const auto* table =
+            static_cast<const SomSettingsTable*>(dlsym(library, protocol::kSettingsSymbol));
         EXPECT_NE(table, nullptr) << entry.path();
         if (table) tables.emplace_back(entry.path().stem().string(), table);
     }

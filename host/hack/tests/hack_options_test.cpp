@@ -30,6 +30,8 @@ const CommandLineCase kCommandLines[] = {
     {"FrameRateOptions", {"-fps", "-max-fps", "30", "-smooth", "-version"}, 0},
     {"ProfileAndModule", {"-profile", "p.db", "-module", "fluid", "-version"}, 0},
     {"LayerOnOneOutput", {"-layer", "--output=DP-1", "-version"}, 0},
+    {"NoProfile", {"--root", "--no-profile", "-version"}, 0},
+    {"ProfileAndNoProfile", {"-profile", "p.db", "-no-profile"}, 2},
     {"PrefixIsNoName", {"-ro"}, 2},
     {"LongerIsNoName", {"-rooted"}, 2},
     {"UnknownOption", {"-speed", "5"}, 2},

@@ -138,6 +138,22 @@ TEST_F(HackWindow, WindowDestroyedEndsWithStatusOne) {
     ExpectLost(child, destroyed);
 }
 
+// A locker's teardown: the window taken away, the stop signal a moment after. The program dies of
+// the signal and says nothing about the window.
+TEST_F(HackWindow, WindowDestroyedJustBeforeAStopSignalIsNoLoss) {
+    const Window window = x.CreateWindow(200, 150);
+    const pid_t child = Start("somnara-fluid", {"-window-id", HexId(window)});
+    ASSERT_TRUE(WaitFor([&] { return AnyLit(x.Pixels(window)); }));
+    XDestroyWindow(x.display(), window);
+    XSync(x.display(), False);
+    std::this_thread::sleep_for(milliseconds(100));
+    kill(child, SIGTERM);
+    const Ended ended = sandbox.Finish(child, milliseconds(10000));
+    EXPECT_FALSE(ended.exited) << "status " << ended.status << ": " << ended.err;
+    EXPECT_EQ(ended.signal, SIGTERM) << ended.err;
+    EXPECT_EQ(ended.err, "");
+}
+
 TEST_F(HackWindow, ServerGoneEndsWithStatusOne) {
     const Window window = x.CreateWindow(200, 150);
     const pid_t child = Start("somnara-fluid", {"-window-id", HexId(window)});

@@ -69,6 +69,27 @@ TEST(SaverFiles, XmlPassesTheSchema) {
     }
 }
 
+// The page XScreenSaver builds from the XML: the command that makes it the whole truth, no
+// framed window (a daemon's window has none), and colour fields that say their form and default.
+TEST(SaverFiles, XmlDescribesWhatTheDaemonsWindowCanShow) {
+    TemporaryFolder folder;
+    for (const std::string& program : Programs()) {
+        const std::string xml = Printed(program, "-print-xml", folder);
+        EXPECT_NE(xml.find("  <command arg=\"--root\"/>\n  <command arg=\"--no-profile\"/>\n"),
+                  std::string::npos)
+            << program;
+        EXPECT_EQ(xml.find("framed"), std::string::npos) << program;
+        EXPECT_EQ(xml.find("Standard"), std::string::npos) << program;
+    }
+    const std::string fade = Printed("somnara-ambrel", "-print-xml", folder);
+    EXPECT_NE(fade.find("<string id=\"middle-color\" _label=\"Middle color (rrggbb, blank for the "
+                        "default 0050ff)\" arg=\"--middle-color %\"/>"),
+              std::string::npos)
+        << fade;
+    // The program still takes the setting where it has a window of its own.
+    EXPECT_NE(Printed("somnara-ambrel", "-help", folder).find("-framed-window"), std::string::npos);
+}
+
 TEST(SaverFiles, DesktopEntryPassesTheValidatorAndNamesTheProgram) {
     TemporaryFolder folder;
     for (const std::string& program : Programs()) {

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#define SOM_API extern "C" __attribute__((visibility("default")))
+#include "somnara/export.h"
+
 #define APIENTRY
 
 typedef uint32_t ULONG;

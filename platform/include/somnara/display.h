@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#define SOMNARA_DISPLAY_API __attribute__((visibility("default")))
+#include "somnara/export.h"
 
 namespace somnara::platform {
 
@@ -18,10 +18,11 @@ struct DisplayOptions {
     int depth = 32;             // colour depth the off-screen desktop reports (DiveQueryCaps)
     bool foreignWindow = false; // draw into a window another program made
     unsigned long foreignWindowId = 0; // its X window id; 0: the root window of $DISPLAY
-    bool layer = false;       // Wayland layer surfaces on the background layer of the outputs
-    std::string outputName{}; // with layer: only this output; empty: every output
-    int maxFps = 0;           // 0: the display's refresh (off screen 60; on battery power 30)
-    bool unpaced = false;     // off screen: frames as fast as they come instead of at the rate
+    bool layerSurfaces = false;  // Wayland layer surfaces, one per output (not with foreignWindow)
+    std::string outputName = {}; // with layerSurfaces: only this output (empty: every output, or
+                                 // the one $SWAYLOCK_PLUGIN_OUTPUT_NAME names)
+    int maxFps = 0;              // 0: the display's refresh (off screen 60; on battery power 30)
+    bool unpaced = false;        // off screen: frames as fast as they come instead of at the rate
 };
 
 // Chooses the desktop and the rate frames are shown at. Call before anything else of the window
@@ -33,28 +34,29 @@ struct DisplayOptions {
 // into whatever SOMNARA_HEADLESS and SDL_VIDEODRIVER say (they are about our own windows); its
 // size is the desktop's, and when it is resized, windows that covered the desktop follow. Layer
 // surfaces likewise: the desktop is the largest output, each output shows it.
-SOMNARA_DISPLAY_API bool ConfigureDisplay(const DisplayOptions& options);
+SOM_EXPORT bool ConfigureDisplay(const DisplayOptions& options);
 
 // Why the display asked for cannot be used, empty when it can: no DISPLAY/WAYLAND_DISPLAY, a
-// display naming no reachable server, a foreign window that does not exist. Starts the display.
+// display naming no reachable server, a foreign window that does not exist, a compositor
+// without layer surfaces. Starts the display.
 // Headless asked for is no problem.
-SOMNARA_DISPLAY_API std::string DisplayProblem();
+SOM_EXPORT std::string DisplayProblem();
 // True when that problem lies in what was asked for rather than in the display's state: a
 // compositor without layer surfaces, an output it does not have.
-SOMNARA_DISPLAY_API bool DisplayProblemInRequest();
+SOM_EXPORT bool DisplayProblemInRequest();
 
 // Called once (on a platform thread, never from a signal handler) when the desktop went away:
 // the foreign window was destroyed, the X or Wayland connection was lost, the compositor closed
 // the layer surfaces; `why` is one line. Set it before
 // the display starts; without one the line goes to standard error.
-SOMNARA_DISPLAY_API void SetDesktopLostHandler(void (*handler)(const char* why));
+SOM_EXPORT void SetDesktopLostHandler(void (*handler)(const char* why));
 
 // True when the environment asks for the off-screen desktop: SOMNARA_HEADLESS=1, or
 // SDL_VIDEODRIVER "offscreen" or "dummy".
-SOMNARA_DISPLAY_API bool EnvironmentAsksHeadless();
+SOM_EXPORT bool EnvironmentAsksHeadless();
 
 // True when the desktop in use is the off-screen one (starts the display if needed).
-SOMNARA_DISPLAY_API bool DisplayIsOffscreen();
+SOM_EXPORT bool DisplayIsOffscreen();
 
 // Writes the whole desktop as the user sees it: every showing top-level window of this process
 // composited in z-order over black, desktop-sized, as an 8-bit RGB PNG. Windows the calling
@@ -62,23 +64,23 @@ SOMNARA_DISPLAY_API bool DisplayIsOffscreen();
 // thread are brought up to date. The file is written beside its name and renamed over it (a link
 // there is replaced, never followed). False when the file cannot be written, with a one-line
 // message naming it in *error, or on standard error without one.
-SOMNARA_DISPLAY_API bool ScreenshotDesktop(const char* pngPath, std::string* error = nullptr);
+SOM_EXPORT bool ScreenshotDesktop(const char* pngPath, std::string* error = nullptr);
 
 // The same picture in memory: width x height XRGB pixels, row 0 at the top.
-SOMNARA_DISPLAY_API std::vector<uint32_t> DesktopPixels(int* width, int* height);
+SOM_EXPORT std::vector<uint32_t> DesktopPixels(int* width, int* height);
 
 // True once a person pressed a key or a mouse button, or moved the mouse more than a few pixels,
 // in one of this process's windows since the last ClearUserInput (input messages are posted to
 // the windows as well). Screen savers end on this.
-SOMNARA_DISPLAY_API bool UserInputSeen();
-SOMNARA_DISPLAY_API void ClearUserInput();
+SOM_EXPORT bool UserInputSeen();
+SOM_EXPORT void ClearUserInput();
 
 // Runs the calling thread's messages for up to timeoutMs milliseconds (0: only those waiting).
 // Returns false when WM_QUIT was taken from the queue.
-SOMNARA_DISPLAY_API bool PumpMessages(int timeoutMs);
+SOM_EXPORT bool PumpMessages(int timeoutMs);
 
 // Ends the display thread and closes the display; windows still open are no longer shown. Called
 // at exit by itself when the host does not.
-SOMNARA_DISPLAY_API void ShutdownDisplay();
+SOM_EXPORT void ShutdownDisplay();
 
 } // namespace somnara::platform

@@ -8,18 +8,18 @@
 #include <cstdio>
 #include <string>
 
-#define SOMNARA_FILES_API __attribute__((visibility("default")))
+#include "somnara/export.h"
 
 namespace somnara::platform {
 
 // True when a file may be written at path: nothing is there, or a regular file or a symbolic link
 // (which the write replaces, never follows). Otherwise false, with what is there in *reason
 // ("is a folder", "is a FIFO", "is a device", ...).
-SOMNARA_FILES_API bool TargetIsReplaceable(const std::string& path, std::string* reason);
+SOM_EXPORT bool TargetIsReplaceable(const std::string& path, std::string* reason);
 
 // A file written under a temporary name in the target's folder and renamed over the target by
 // Commit. Whatever is not committed is removed (by Discard or the destructor).
-class SOMNARA_FILES_API ReplacementFile {
+class SOM_EXPORT ReplacementFile {
   public:
     ReplacementFile() = default;
     ~ReplacementFile();
@@ -46,9 +46,13 @@ class SOMNARA_FILES_API ReplacementFile {
     int descriptor_ = -1;
 };
 
+// Whether a file named `name` (no folder) beside target is a temporary that ReplacementFile made
+// for it: what a process killed before its Commit leaves behind.
+SOM_EXPORT bool IsReplacementTemporaryOf(const std::string& target, const std::string& name);
+
 // Appends size bytes to path, creating it when missing, without following a link at path and
 // without waiting: true only when path is a regular file and every byte was appended.
 // Async-signal-safe: it calls open, fstat, write and close only.
-SOMNARA_FILES_API bool AppendToRegularFile(const char* path, const char* data, size_t size);
+SOM_EXPORT bool AppendToRegularFile(const char* path, const char* data, size_t size);
 
 } // namespace somnara::platform

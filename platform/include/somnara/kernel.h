@@ -1,7 +1,7 @@
 // Host-facing controls of the kernel calls.
 #pragma once
 
-#define SOMNARA_KERNEL_API __attribute__((visibility("default")))
+#include "somnara/export.h"
 
 namespace somnara::platform {
 
@@ -9,6 +9,6 @@ namespace somnara::platform {
 // thread out of idle-time scheduling (no CAP_SYS_NICE, no RLIMIT_NICE), the default, or leaves
 // the thread at idle time silently: a screen-saver daemon runs its savers unprivileged, where the
 // refusal is the normal case and standard error may be shown over the screen.
-SOMNARA_KERNEL_API void ReportDeniedPriorities(bool report);
+SOM_EXPORT void ReportDeniedPriorities(bool report);
 
 } // namespace somnara::platform

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#define SOMNARA_PROFILE_API __attribute__((visibility("default")))
+#include "somnara/export.h"
 
 namespace somnara::platform {
 
 // $SOMNARA_USER_PROFILE, else $XDG_CONFIG_HOME/somnara/profile.db, else
 // ~/.config/somnara/profile.db.
-SOMNARA_PROFILE_API std::string UserProfilePath();
+SOM_EXPORT std::string UserProfilePath();
 
 enum class ProfileFileState {
     Missing,     // no file yet; its folder exists, so the first write creates it
@@ -25,7 +25,7 @@ enum class ProfileFileState {
 };
 // How long one profile call waits for another process's lock before it gives up.
 inline constexpr int kProfileLockWaitMs = 2000;
-SOMNARA_PROFILE_API ProfileFileState InspectProfileFile(const std::string& path);
+SOM_EXPORT ProfileFileState InspectProfileFile(const std::string& path);
 
 struct ProfileEntry {
     std::string application;
@@ -36,15 +36,15 @@ struct ProfileEntry {
 // Every value of the profile at path, ordered by application and key. Returns false (with a
 // reason in error) when the file is not a profile database or cannot be read; a missing or empty
 // file is a profile without values.
-SOMNARA_PROFILE_API bool ReadProfileEntries(const std::string& path,
-                                            std::vector<ProfileEntry>& entries, std::string& error);
+SOM_EXPORT bool ReadProfileEntries(const std::string& path, std::vector<ProfileEntry>& entries,
+                                   std::string& error);
 
 // From now on the profile `name` (as PrfOpenProfile takes it) lives in this process's memory
 // only: reads and writes never touch a file. It starts as a copy of basePath's values (none when
 // basePath is empty, missing or an empty file). Returns false, with the reason in problem
 // ("not a profile database"), when basePath cannot be read (locked, not a profile database,
 // unreadable); the memory profile then starts empty.
-SOMNARA_PROFILE_API bool KeepProfileInMemory(const std::string& name, const std::string& basePath,
-                                             std::string& problem);
+SOM_EXPORT bool KeepProfileInMemory(const std::string& name, const std::string& basePath,
+                                    std::string& problem);
 
 } // namespace somnara::platform

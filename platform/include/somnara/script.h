@@ -12,7 +12,7 @@
 
 #include <string>
 
-#define SOMNARA_SCRIPT_API __attribute__((visibility("default")))
+#include "somnara/export.h"
 
 namespace somnara::platform {
 
@@ -24,13 +24,11 @@ struct ScriptOutcome {
 
 // Reads the script; `name` is how messages name it (a file name, or "-" for standard input).
 // A line of the wrong shape gives status 2 at once, before any dialog opens.
-SOMNARA_SCRIPT_API ScriptOutcome LoadDialogScript(const std::string& text, const std::string& name);
+SOM_EXPORT ScriptOutcome LoadDialogScript(const std::string& text, const std::string& name);
 // From now on the loaded script drives the modal dialogs of the calling thread.
-SOMNARA_SCRIPT_API void StartDialogScript();
+SOM_EXPORT void StartDialogScript();
 // After the dialogs have closed: the outcome. Lines left over after the last dialog closed are a
 // status 2. The script stops driving dialogs.
-SOMNARA_SCRIPT_API ScriptOutcome FinishDialogScript();
-// True once the script has failed (the dialogs were closed without a result).
-SOMNARA_SCRIPT_API bool DialogScriptFailed();
+SOM_EXPORT ScriptOutcome FinishDialogScript();
 
 } // namespace somnara::platform

@@ -7,8 +7,6 @@
 
 #include <stdint.h>
 
-#define SOM_SETTINGS_SYMBOL "SAVER_SETTINGS"
-
 enum SomSettingKind {
     SOM_SETTING_SLIDER = 1,       // a whole number chosen on a slider, low..high
     SOM_SETTING_NUMBER_FIELD = 2, // a whole number typed into a field, low..high
@@ -45,6 +43,9 @@ struct SomSetting {
     struct SomRecordField selectFields[SOM_SELECT_MAX_FIELDS];
     const struct SomSelectItem* items;
     uint16_t itemCount;
+    // 1: the setting means something only in a window the module makes itself (a framed window
+    // cannot be had in a daemon's window), so the daemons' files leave it out.
+    uint8_t ownWindowOnly;
 };
 
 struct SomSettingsTable {

@@ -14,8 +14,6 @@
 #include "os2/types.h"
 #include "somnara/files.h"
 
-#define SOMNARA_VIDEO_API __attribute__((visibility("default")))
-
 namespace somnara::platform {
 
 // ---- Recording every frame a module shows ----
@@ -32,15 +30,15 @@ struct RecordedFrame {
 // Called on the blitting thread for every DiveBlitImage, before the pixels reach the screen; the
 // blit waits for it, so no frame is dropped. An empty function removes the recorder.
 using FrameRecorder = std::function<void(const RecordedFrame&)>;
-SOMNARA_VIDEO_API void SetFrameRecorder(FrameRecorder recorder);
+SOM_EXPORT void SetFrameRecorder(FrameRecorder recorder);
 
 // Writes an 8-bit indexed PNG (colour type 3) with a 256-entry palette. False with a one-line
 // message naming the file when it cannot be written.
-SOMNARA_VIDEO_API bool WriteIndexedPng(const std::string& path, const BYTE* pixels, ULONG width,
-                                       ULONG height, const RGB2* palette, std::string* error);
+SOM_EXPORT bool WriteIndexedPng(const std::string& path, const BYTE* pixels, ULONG width,
+                                ULONG height, const RGB2* palette, std::string* error);
 
 // An animated GIF written frame by frame, each frame with its own 256-entry colour map.
-class SOMNARA_VIDEO_API GifRecording {
+class SOM_EXPORT GifRecording {
   public:
     GifRecording() = default;
     ~GifRecording();
@@ -61,7 +59,6 @@ class SOMNARA_VIDEO_API GifRecording {
     std::unique_ptr<ReplacementFile> replacement_; // what it is written to
     std::string path_;
     ULONG width_ = 0, height_ = 0;
-    bool firstFrame_ = true;
 };
 
 enum class RecordingFormat { Png, Gif };
@@ -86,16 +83,16 @@ struct RecordingStatus {
 // Records the next `frames` blits as DIR/frame-NNNNNN.png (NNNNNN from 000000) or DIR/frames.gif.
 // Later blits are shown but not recorded. False with a one-line message when the options cannot be
 // used (no such folder, frames 0); nothing is written then.
-SOMNARA_VIDEO_API bool StartRecording(const RecordingOptions& options, std::string* error);
-SOMNARA_VIDEO_API RecordingStatus QueryRecording();
+SOM_EXPORT bool StartRecording(const RecordingOptions& options, std::string* error);
+SOM_EXPORT RecordingStatus QueryRecording();
 // Waits until the recording finished or the time ran out; true when it finished.
-SOMNARA_VIDEO_API bool WaitForRecording(unsigned timeoutMilliseconds);
+SOM_EXPORT bool WaitForRecording(unsigned timeoutMilliseconds);
 // Removes the recorder and closes the files; false with the message of a failed write.
-SOMNARA_VIDEO_API bool StopRecording(std::string* error);
+SOM_EXPORT bool StopRecording(std::string* error);
 
 // How many threads started with _beginthread are still running. None while saving means no frame
 // can come any more: the module drew nothing of its own (a stub) or its drawing thread has ended.
-SOMNARA_VIDEO_API unsigned RunningModuleThreads();
+SOM_EXPORT unsigned RunningModuleThreads();
 
 // ---- Where blits go ----
 
@@ -110,43 +107,43 @@ struct BlitSurface {
 // position (tests and benchmarks). Lock gets the blitter's lScreenPosX, lScreenPosY, ulDstWidth,
 // ulDstHeight and returns the surface to draw into (pixels null: draw nothing); Present follows
 // every lock that gave pixels. Null removes it.
-class SOMNARA_VIDEO_API BlitTarget {
+class SOM_EXPORT BlitTarget {
   public:
     virtual ~BlitTarget();
     virtual BlitSurface Lock(LONG screenX, LONG screenY, ULONG width, ULONG height) = 0;
     virtual void Present(const BlitSurface& surface) = 0;
 };
-SOMNARA_VIDEO_API void SetBlitTarget(BlitTarget* target);
+SOM_EXPORT void SetBlitTarget(BlitTarget* target);
 
 // ---- How the picture is shown on screen ----
 
 // Off by default: each image pixel becomes an exact block of screen pixels (nearest pixel). On:
 // the image is interpolated bilinearly, softer on large screens for low-resolution images. Only
 // what is shown changes; recorded frames are the image buffer either way.
-SOMNARA_VIDEO_API void SetSmoothUpscale(bool smooth);
+SOM_EXPORT void SetSmoothUpscale(bool smooth);
 
 // Text over the picture on screen, drawn onto the window's pixels after every blit and never
 // into the image buffer, so recordings never hold it. The frame rate (blits per second, updated
 // twice a second) in the top-left corner while shown; a caption in the bottom-left corner for the
 // given time (0 or an empty text takes it away).
-SOMNARA_VIDEO_API void SetFrameRateOverlay(bool shown);
-SOMNARA_VIDEO_API void ShowOverlayText(const std::string& text, unsigned milliseconds);
+SOM_EXPORT void SetFrameRateOverlay(bool shown);
+SOM_EXPORT void ShowOverlayText(const std::string& text, unsigned milliseconds);
 
 // ---- Proving the crash path ----
 
 // From the accessNumber-th DiveBeginImageBufferAccess after this call on (1 = the next one), the
 // address handed out is memory that cannot be written, so a renderer writing there faults.
 // 0 switches it off.
-SOMNARA_VIDEO_API void SetFaultAfter(ULONG accessNumber);
+SOM_EXPORT void SetFaultAfter(ULONG accessNumber);
 
 // ---- Reproducible runs ----
 
 // The value SeedTime() answers with; no value: the current time, as time() gives it.
-SOMNARA_VIDEO_API void SetSeed(std::optional<time_t> seed);
+SOM_EXPORT void SetSeed(std::optional<time_t> seed);
 
 // ---- The millisecond timer device ----
 
 // Whether DosOpen offers "TIMER0$" (default: yes, unless SOMNARA_NO_TIMER=1 is in the environment).
-SOMNARA_VIDEO_API void SetTimerDeviceAvailable(bool available);
+SOM_EXPORT void SetTimerDeviceAvailable(bool available);
 
 } // namespace somnara::platform

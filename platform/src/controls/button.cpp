@@ -73,9 +73,8 @@ MRESULT APIENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: {
         USHORT flags = SHORT1FROMMP(mp1);
         if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
-        bool space = ((flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_SPACE) ||
-                     (!(flags & KC_VIRTUALKEY) && (flags & KC_CHAR) && SHORT1FROMMP(mp2) == ' ' &&
-                      !(flags & KC_ALT));
+        // Space comes as the virtual key VK_SPACE from every source of keys.
+        bool space = (flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_SPACE;
         if (s && space && IsEnabled(hwnd)) {
             Click(hwnd, *s);
             return MRFROMLONG(TRUE);

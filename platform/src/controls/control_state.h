@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/drop_down_model.h"
 #include "controls/edit_buffer.h"
 #include "controls/slider_model.h"
+#include "controls/spin_button_model.h"
 #include "os2/all.h"
 
 namespace somnara::platform::controls {
@@ -42,11 +44,9 @@ struct ControlState {
     // Entry field and spin button text editing (the text itself is the window text)
     EditBuffer edit;
     // Spin button
-    LONG spinValue = 0, spinLower = 0, spinUpper = 100;
+    SpinButtonModel spin;
     // Drop-down list
-    std::vector<std::string> items;
-    bool dropped = false;
-    int topIndex = 0; // first item shown while dropped
+    DropDownModel list;
 };
 
 // The state of a control window, or null when hwnd is not one.
@@ -81,13 +81,6 @@ void PostCommand(HWND control, USHORT source);
 // Unhandled keys go on to the dialog, which handles Tab, Enter, Escape and mnemonics.
 MRESULT PassKeyToOwner(HWND control, MPARAM mp1, MPARAM mp2);
 
-// Drop-down list geometry shared by drawing and mouse handling: the closed field's height at the
-// top of the control, and the height of one item row while dropped (pixels).
-inline constexpr int kDropFieldHeight = 17;
-inline constexpr int kDropItemHeight = 15;
-inline constexpr int kDropButtonWidth = 15;
-// Spin buttons: width of the arrow column on the right.
-inline constexpr int kSpinArrowWidth = 13;
 // Check boxes and radio buttons: the box's size.
 inline constexpr int kCheckBoxSize = 11;
 

@@ -16,9 +16,7 @@ namespace {
 int CurrentIndex(HWND hwnd, const ControlState& s) {
     char text[256] = {};
     WinQueryWindowText(hwnd, sizeof text, text);
-    for (size_t i = 0; i < s.items.size(); ++i)
-        if (s.items[i] == text) return (int)i;
-    return -1;
+    return s.list.IndexOf(text);
 }
 
 int VisibleRows(HWND hwnd) {
@@ -27,26 +25,17 @@ int VisibleRows(HWND hwnd) {
     return std::max(1, (h - kDropFieldHeight) / kDropItemHeight);
 }
 
-void ShowCurrent(HWND hwnd, ControlState& s) {
-    int current = std::max(0, CurrentIndex(hwnd, s));
-    int rows = VisibleRows(hwnd);
-    if (current < s.topIndex) s.topIndex = current;
-    if (current >= s.topIndex + rows) s.topIndex = current - rows + 1;
-    s.topIndex = std::clamp(s.topIndex, 0, std::max(0, (int)s.items.size() - rows));
-}
-
-void Choose(HWND hwnd, ControlState& s, int index) {
-    if (index < 0 || index >= (int)s.items.size()) return;
-    WinSetWindowText(hwnd, s.items[(size_t)index].c_str());
-    ShowCurrent(hwnd, s);
-    dialog::ControlChanged(hwnd);
-    NotifyOwner(hwnd, CBN_LBSELECT);
-}
-
-void SetDropped(HWND hwnd, ControlState& s, bool dropped) {
-    s.dropped = dropped;
-    if (dropped) ShowCurrent(hwnd, s);
-    dialog::ControlChanged(hwnd);
+// Redraws after an opening or closing; a chosen item becomes the text, scrolled into view, and
+// the owner hears of it.
+MRESULT Pass(HWND hwnd, ControlState& s, const DropDownReply& reply) {
+    if (reply.redraw) dialog::ControlChanged(hwnd);
+    if (reply.chosen >= 0) {
+        WinSetWindowText(hwnd, s.list.items[(size_t)reply.chosen].c_str());
+        s.list.ScrollTo(CurrentIndex(hwnd, s), VisibleRows(hwnd));
+        dialog::ControlChanged(hwnd);
+        NotifyOwner(hwnd, CBN_LBSELECT);
+    }
+    return MRFROMLONG(TRUE);
 }
 
 } // namespace
@@ -62,24 +51,18 @@ MRESULT APIENTRY DropDownProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(0);
     case LM_INSERTITEM: {
         if (!s) return MRFROMLONG(LIT_NONE);
-        SHORT where = (SHORT)SHORT1FROMMP(mp1);
-        const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
-        std::string item = text ? text : "";
-        size_t at = (where == LIT_END || where < 0 || (size_t)where > s->items.size())
-                        ? s->items.size()
-                        : (size_t)where;
-        s->items.insert(s->items.begin() + (long)at, item);
+        const LONG at =
+            s->list.Insert((SHORT)SHORT1FROMMP(mp1), static_cast<const char*>(PVOIDFROMMP(mp2)));
         dialog::ControlChanged(hwnd);
-        return MRFROMLONG((LONG)at);
+        return MRFROMLONG(at);
     }
     case LM_QUERYITEMCOUNT:
-        return MRFROMLONG(s ? (LONG)s->items.size() : 0);
+        return MRFROMLONG(s ? (LONG)s->list.items.size() : 0);
     case LM_SELECTITEM: {
         if (!s) return MRFROMLONG(FALSE);
         SHORT index = (SHORT)SHORT1FROMMP(mp1);
-        if (index < 0 || index >= (SHORT)s->items.size()) return MRFROMLONG(FALSE);
-        Choose(hwnd, *s, index);
-        return MRFROMLONG(TRUE);
+        if (index < 0 || index >= (SHORT)s->list.items.size()) return MRFROMLONG(FALSE);
+        return Pass(hwnd, *s, {.taken = true, .chosen = index});
     }
     case LM_QUERYSELECTION:
         return MRFROMLONG(s ? CurrentIndex(hwnd, *s) : LIT_NONE);
@@ -87,9 +70,9 @@ MRESULT APIENTRY DropDownProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         SHORT index = (SHORT)SHORT1FROMMP(mp1);
         SHORT length = (SHORT)SHORT2FROMMP(mp1);
         char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
-        if (!s || !buffer || length <= 0 || index < 0 || index >= (SHORT)s->items.size())
+        if (!s || !buffer || length <= 0 || index < 0 || index >= (SHORT)s->list.items.size())
             return MRFROMLONG(0);
-        const std::string& item = s->items[(size_t)index];
+        const std::string& item = s->list.items[(size_t)index];
         size_t n = std::min(item.size(), (size_t)length - 1);
         std::memcpy(buffer, item.data(), n);
         buffer[n] = 0;
@@ -100,52 +83,20 @@ MRESULT APIENTRY DropDownProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         FocusControl(hwnd);
         int x = 0, y = 0;
         MousePoint(hwnd, mp1, &x, &y);
-        if (y < kDropFieldHeight) {
-            SetDropped(hwnd, *s, !s->dropped);
-        } else if (s->dropped) {
-            int row = (y - kDropFieldHeight) / kDropItemHeight;
-            int index = s->topIndex + row;
-            if (row < VisibleRows(hwnd) && index < (int)s->items.size()) {
-                SetDropped(hwnd, *s, false);
-                Choose(hwnd, *s, index);
-            }
-        }
-        return MRFROMLONG(TRUE);
+        return Pass(hwnd, *s, s->list.Press(y, VisibleRows(hwnd), CurrentIndex(hwnd, *s)));
     }
     case WM_CHAR: {
         USHORT flags = SHORT1FROMMP(mp1);
         if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
         if (s && IsEnabled(hwnd) && (flags & KC_VIRTUALKEY) && !(flags & KC_ALT)) {
-            int current = CurrentIndex(hwnd, *s);
-            switch (SHORT2FROMMP(mp2)) {
-            case VK_DOWN:
-                Choose(hwnd, *s, current < 0 ? 0 : current + 1);
-                return MRFROMLONG(TRUE);
-            case VK_UP:
-                Choose(hwnd, *s, current < 0 ? 0 : current - 1);
-                return MRFROMLONG(TRUE);
-            case VK_HOME:
-                Choose(hwnd, *s, 0);
-                return MRFROMLONG(TRUE);
-            case VK_END:
-                Choose(hwnd, *s, (int)s->items.size() - 1);
-                return MRFROMLONG(TRUE);
-            case VK_ESC:
-            case VK_ENTER:
-            case VK_NEWLINE:
-                if (s->dropped) {
-                    SetDropped(hwnd, *s, false);
-                    return MRFROMLONG(TRUE);
-                }
-                break;
-            default:
-                break;
-            }
+            const DropDownReply reply =
+                s->list.Key(SHORT2FROMMP(mp2), VisibleRows(hwnd), CurrentIndex(hwnd, *s));
+            if (reply.taken) return Pass(hwnd, *s, reply);
         }
         return PassKeyToOwner(hwnd, mp1, mp2);
     }
     case WM_SETFOCUS:
-        if (s && !SHORT1FROMMP(mp2) && s->dropped) s->dropped = false;
+        if (s && !SHORT1FROMMP(mp2) && s->list.dropped) s->list.dropped = false;
         dialog::ControlChanged(hwnd);
         return MRFROMLONG(0);
     default:

@@ -25,6 +25,13 @@ struct EditBuffer {
         allSelected = !text.empty();
         cursor = text.size();
     }
+    // Taking the focus selects the whole text; losing it ends the selection.
+    void Focus(bool gained) {
+        if (gained)
+            SelectAll();
+        else
+            allSelected = false;
+    }
 };
 
 } // namespace somnara::platform::controls

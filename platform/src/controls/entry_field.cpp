@@ -74,10 +74,7 @@ MRESULT APIENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETFOCUS:
         if (s) {
             Refresh(hwnd, *s);
-            if (SHORT1FROMMP(mp2))
-                s->edit.SelectAll();
-            else
-                s->edit.allSelected = false;
+            s->edit.Focus(SHORT1FROMMP(mp2));
         }
         dialog::ControlChanged(hwnd);
         NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);

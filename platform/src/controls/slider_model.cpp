@@ -70,4 +70,65 @@ bool SliderModel::HitsArm(const SliderGeometry& g, int x, int y) const {
            y <= g.armBottom + 1;
 }
 
+SliderReply SliderModel::SetArm(int position) {
+    arm = Clamp(position);
+    return {.taken = true, .redraw = true, .notify = SLN_CHANGE};
+}
+
+bool SliderModel::SetTickSize(USHORT tick, int size) {
+    if (tick == SMA_SETALLTICKS)
+        std::fill(tickSizes.begin(), tickSizes.end(), size);
+    else if (tick < tickSizes.size())
+        tickSizes[tick] = size;
+    else
+        return false;
+    return true;
+}
+
+bool SliderModel::SetScaleText(USHORT tick, const char* text) {
+    if (tick >= scaleTexts.size()) return false;
+    scaleTexts[tick] = text ? text : "";
+    return true;
+}
+
+SliderReply SliderModel::Press(const SliderGeometry& g, int x, int y) {
+    const int armX = ArmCenterX(g, arm);
+    if (!HitsArm(g, x, y)) return SetArm(arm + (x < armX ? -1 : 1));
+    dragging = true;
+    dragX = armX;
+    return {.taken = true, .redraw = true};
+}
+
+SliderReply SliderModel::Drag(const SliderGeometry& g, int x) {
+    if (!dragging) return {};
+    const int before = PositionAt(g, dragX);
+    dragX = x;
+    return {.taken = true,
+            .redraw = true,
+            .notify = PositionAt(g, x) != before ? ULONG(SLN_SLIDERTRACK) : 0};
+}
+
+SliderReply SliderModel::Release(const SliderGeometry& g, int x) {
+    if (!dragging) return {.taken = true};
+    dragging = false;
+    return SetArm(PositionAt(g, x));
+}
+
+SliderReply SliderModel::Key(USHORT virtualKey) {
+    switch (virtualKey) {
+    case VK_LEFT:
+    case VK_DOWN:
+        return SetArm(arm - 1);
+    case VK_RIGHT:
+    case VK_UP:
+        return SetArm(arm + 1);
+    case VK_HOME:
+        return SetArm(0);
+    case VK_END:
+        return SetArm(increments - 1);
+    default:
+        return {};
+    }
+}
+
 } // namespace somnara::platform::controls

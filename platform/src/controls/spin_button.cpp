@@ -2,8 +2,6 @@
 // (wrapping at the limits); typed text becomes the value only when the program asks for it with
 // SPBM_QUERYVALUE and the text is a number within the limits. The owner hears SPBN_KILLFOCUS when
 // the field loses the focus, which is when dialogs usually take a typed value.
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "controls/control_state.h"
@@ -14,30 +12,42 @@ namespace somnara::platform::controls {
 namespace {
 
 void ShowValue(HWND hwnd, ControlState& s) {
-    WinSetWindowText(hwnd, std::to_string(s.spinValue).c_str());
-    s.edit.Set(std::to_string(s.spinValue));
+    WinSetWindowText(hwnd, std::to_string(s.spin.value).c_str());
+    s.edit.Set(std::to_string(s.spin.value));
     dialog::ControlChanged(hwnd);
 }
 
-// The typed text as a value within the limits.
-bool ParseValue(const ControlState& s, const std::string& text, LONG* value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < s.spinLower || v > s.spinUpper) return false;
-    *value = (LONG)v;
-    return true;
+// Shows what the reply says, then tells the owner (which may read the field at once).
+MRESULT Pass(HWND hwnd, ControlState& s, const SpinReply& reply) {
+    if (reply.showValue) ShowValue(hwnd, s);
+    if (reply.showText) WinSetWindowText(hwnd, s.edit.text.c_str());
+    if (reply.redraw) dialog::ControlChanged(hwnd);
+    if (reply.arrow) NotifyOwner(hwnd, reply.arrow);
+    if (reply.change) NotifyOwner(hwnd, SPBN_CHANGE);
+    return MRFROMLONG(TRUE);
 }
 
-void Spin(HWND hwnd, ControlState& s, int step) {
-    LONG v = s.spinValue + step;
-    if (v > s.spinUpper) v = s.spinLower;
-    if (v < s.spinLower) v = s.spinUpper;
-    s.spinValue = v;
-    ShowValue(hwnd, s);
-    NotifyOwner(hwnd, step > 0 ? SPBN_UPARROW : SPBN_DOWNARROW);
-    NotifyOwner(hwnd, SPBN_CHANGE);
+// SPBM_QUERYVALUE: a typed text that is a value becomes the value unless asked not to; one that
+// is not is replaced by the value when asked to.
+MRESULT QueryValue(HWND hwnd, ControlState& s, MPARAM mp1, MPARAM mp2) {
+    USHORT how = SHORT2FROMMP(mp2);
+    LONG typed = 0;
+    bool valid = s.spin.Parse(dialog::WindowText(hwnd), &typed);
+    if (valid && how != SPBQ_DONOTUPDATE) s.spin.value = typed;
+    if (!valid && how == SPBQ_ALWAYSUPDATE) ShowValue(hwnd, s);
+    if (auto* out = static_cast<LONG*>(PVOIDFROMMP(mp1))) *out = s.spin.value;
+    return MRFROMLONG(valid);
+}
+
+// A key: the model's keys spin or edit, the rest go to the owner.
+MRESULT Char(HWND hwnd, ControlState* s, MPARAM mp1, MPARAM mp2) {
+    USHORT flags = SHORT1FROMMP(mp1);
+    if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
+    if (!s || !IsEnabled(hwnd) || (flags & (KC_ALT | KC_CTRL)))
+        return PassKeyToOwner(hwnd, mp1, mp2);
+    s->edit.text = dialog::WindowText(hwnd);
+    const SpinReply reply = s->spin.Char(flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), s->edit);
+    return reply.taken ? Pass(hwnd, *s, reply) : PassKeyToOwner(hwnd, mp1, mp2);
 }
 
 } // namespace
@@ -57,84 +67,26 @@ MRESULT APIENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(0);
     case SPBM_SETLIMITS:
         if (!s) return MRFROMLONG(FALSE);
-        s->spinUpper = LONGFROMMP(mp1);
-        s->spinLower = LONGFROMMP(mp2);
-        if (s->spinValue < s->spinLower || s->spinValue > s->spinUpper) {
-            s->spinValue = s->spinValue < s->spinLower ? s->spinLower : s->spinUpper;
-            ShowValue(hwnd, *s);
-        }
+        if (s->spin.SetLimits(LONGFROMMP(mp1), LONGFROMMP(mp2))) ShowValue(hwnd, *s);
         return MRFROMLONG(TRUE);
-    case SPBM_SETCURRENTVALUE: {
-        if (!s) return MRFROMLONG(FALSE);
-        LONG v = LONGFROMMP(mp1);
-        if (v < s->spinLower || v > s->spinUpper) return MRFROMLONG(FALSE);
-        s->spinValue = v;
+    case SPBM_SETCURRENTVALUE:
+        if (!s || !s->spin.SetValue(LONGFROMMP(mp1))) return MRFROMLONG(FALSE);
         ShowValue(hwnd, *s);
         return MRFROMLONG(TRUE);
-    }
-    case SPBM_QUERYVALUE: {
-        if (!s) return MRFROMLONG(FALSE);
-        USHORT how = SHORT2FROMMP(mp2);
-        LONG typed = 0;
-        bool valid = ParseValue(*s, dialog::WindowText(hwnd), &typed);
-        if (valid && how != SPBQ_DONOTUPDATE) s->spinValue = typed;
-        if (!valid && how == SPBQ_ALWAYSUPDATE) ShowValue(hwnd, *s);
-        if (auto* out = static_cast<LONG*>(PVOIDFROMMP(mp1))) *out = s->spinValue;
-        return MRFROMLONG(valid);
-    }
+    case SPBM_QUERYVALUE:
+        return s ? QueryValue(hwnd, *s, mp1, mp2) : MRFROMLONG(FALSE);
     case WM_BUTTON1DOWN: {
         if (!s || !IsEnabled(hwnd)) return MRFROMLONG(TRUE);
         FocusControl(hwnd);
         int x = 0, y = 0, w = 0, h = 0;
         MousePoint(hwnd, mp1, &x, &y);
         ControlSize(hwnd, &w, &h);
-        s->edit.allSelected = false;
-        if (x >= w - kSpinArrowWidth) Spin(hwnd, *s, y < h / 2 ? 1 : -1);
-        dialog::ControlChanged(hwnd);
-        return MRFROMLONG(TRUE);
+        return Pass(hwnd, *s, s->spin.Press(x, y, w, h, s->edit));
     }
-    case WM_CHAR: {
-        USHORT flags = SHORT1FROMMP(mp1);
-        if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
-        if (!s || !IsEnabled(hwnd) || (flags & (KC_ALT | KC_CTRL)))
-            return PassKeyToOwner(hwnd, mp1, mp2);
-        s->edit.text = dialog::WindowText(hwnd);
-        if (flags & KC_VIRTUALKEY) {
-            USHORT vk = SHORT2FROMMP(mp2);
-            if (vk == VK_UP || vk == VK_DOWN) {
-                Spin(hwnd, *s, vk == VK_UP ? 1 : -1);
-                return MRFROMLONG(TRUE);
-            }
-            bool changed = false;
-            if (s->edit.Key(vk, &changed)) {
-                if (changed) {
-                    WinSetWindowText(hwnd, s->edit.text.c_str());
-                    NotifyOwner(hwnd, SPBN_CHANGE);
-                }
-                dialog::ControlChanged(hwnd);
-                return MRFROMLONG(TRUE);
-            }
-            if (vk != VK_SPACE) return PassKeyToOwner(hwnd, mp1, mp2);
-        }
-        if (flags & KC_CHAR) {
-            char c = (char)SHORT1FROMMP(mp2);
-            if ((unsigned char)c < 0x20) return PassKeyToOwner(hwnd, mp1, mp2);
-            if (s->edit.Type(c)) {
-                WinSetWindowText(hwnd, s->edit.text.c_str());
-                NotifyOwner(hwnd, SPBN_CHANGE);
-            }
-            dialog::ControlChanged(hwnd);
-            return MRFROMLONG(TRUE);
-        }
-        return PassKeyToOwner(hwnd, mp1, mp2);
-    }
+    case WM_CHAR:
+        return Char(hwnd, s, mp1, mp2);
     case WM_SETFOCUS:
-        if (s) {
-            if (SHORT1FROMMP(mp2))
-                s->edit.SelectAll();
-            else
-                s->edit.allSelected = false;
-        }
+        if (s) s->edit.Focus(SHORT1FROMMP(mp2));
         dialog::ControlChanged(hwnd);
         NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
         return MRFROMLONG(0);

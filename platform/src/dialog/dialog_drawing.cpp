@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog/dialog_view.h"
+#include "input/key_event.h"
 
 namespace somnara::platform::dialog {
 
@@ -257,7 +258,7 @@ void DrawDropDown(const Painter& p, const ControlView& c) {
     DrawField(p, c, x, y, w - bw, fh, false);
     if (c.focused) p.Dotted(x + 2, y + 2, w - bw - 4, fh - 4, kDark);
     p.Fill(x + w - bw, y, bw, fh, kFace);
-    p.Edge(x + w - bw, y, bw, fh, !c.state.dropped);
+    p.Edge(x + w - bw, y, bw, fh, !c.state.list.dropped);
     DrawArrow(p, x + w - bw / 2, y + fh / 2, false, c.enabled ? kBlack : kDisabledText);
 }
 
@@ -267,22 +268,22 @@ void DrawDroppedList(const Painter& p, const ControlView& c) {
     float x = (float)c.x, y = (float)c.y + (float)controls::kDropFieldHeight;
     float w = (float)c.width, ih = (float)controls::kDropItemHeight;
     int rows = std::max(1, (c.height - controls::kDropFieldHeight) / controls::kDropItemHeight);
-    int shown = std::min(rows, (int)s.items.size() - s.topIndex);
+    int shown = std::min(rows, (int)s.list.items.size() - s.list.topIndex);
     float h = ih * (float)std::max(shown, 1) + 2;
     p.Fill(x, y, w, h, kFieldBack);
     p.Outline(x, y, w, h, kBlack);
     for (int r = 0; r < shown; ++r) {
-        const std::string& item = s.items[(size_t)(s.topIndex + r)];
+        const std::string& item = s.list.items[(size_t)(s.list.topIndex + r)];
         float iy = y + 1 + ih * (float)r;
         bool current = item == c.text;
         if (current) p.Fill(x + 1, iy, w - 2, ih, kSelectionBack);
         p.dl->AddText(p.P(x + 4, iy + 1), current ? kLight : kBlack, item.c_str());
     }
-    if ((int)s.items.size() > rows) {
+    if ((int)s.list.items.size() > rows) {
         // Where the shown rows lie in the whole list.
         float track = h - 2;
-        float thumbTop = track * (float)s.topIndex / (float)s.items.size();
-        float thumb = std::max(4.0f, track * (float)rows / (float)s.items.size());
+        float thumbTop = track * (float)s.list.topIndex / (float)s.list.items.size();
+        float thumb = std::max(4.0f, track * (float)rows / (float)s.list.items.size());
         p.Fill(x + w - 5, y + 1 + thumbTop, 4, thumb, kShadow);
     }
 }
@@ -291,7 +292,10 @@ void DrawGroupBox(const Painter& p, const ControlView& c) {
     float x = (float)c.x, y = (float)c.y, w = (float)c.width, h = (float)c.height;
     float font = ImGui::GetFontSize();
     bool titled = !c.text.empty();
-    float lineY = titled ? std::floor(y + font / 2) : y;
+    // The frame's top runs through the middle of the title's line, with or without a title: a
+    // frame's height counts that half line, so frames stacked in a template stay clear of each
+    // other and of a box around them.
+    float lineY = std::floor(y + font / 2);
     // An etched frame: shadow line with a light line beside it.
     p.Outline(x, lineY, w - 1, y + h - lineY - 1, kShadow);
     p.Outline(x + 1, lineY + 1, w - 1, y + h - lineY - 1, kLight);
@@ -348,8 +352,8 @@ void Post(const DialogView& view, ULONG msg, MPARAM mp1, MPARAM mp2) {
     WinPostMsg(view.frame, msg, mp1, mp2);
 }
 
-void PostKey(const DialogView& view, USHORT flags, USHORT character, USHORT vk) {
-    Post(view, WM_CHAR, MPFROMSHORT(flags), MPFROM2SHORT(character, vk));
+void PostKey(const DialogView& view, const input::CharMessage& key) {
+    Post(view, WM_CHAR, MPFROMSHORT(key.flags), MPFROM2SHORT(key.character, key.virtualKey));
 }
 
 } // namespace
@@ -362,7 +366,8 @@ void DrawDialog(const DialogView& view) {
     for (const ControlView& c : view.controls)
         if (c.kind != Kind::GroupBox && c.kind != Kind::FrameRect) DrawControl(p, c);
     for (const ControlView& c : view.controls)
-        if (c.visible && c.kind == Kind::DropDownList && c.state.dropped) DrawDroppedList(p, c);
+        if (c.visible && c.kind == Kind::DropDownList && c.state.list.dropped)
+            DrawDroppedList(p, c);
 }
 
 void PostDialogInput(const DialogView& view) {
@@ -377,46 +382,46 @@ void PostDialogInput(const DialogView& view) {
             Post(view, WM_MOUSEMOVE, at(io.MousePos), nullptr);
         if (ImGui::IsMouseReleased(0)) Post(view, WM_BUTTON1UP, at(io.MousePos), nullptr);
     }
-    // Keys that move, edit, confirm or cancel.
+    // Keys that move, edit, confirm or cancel: ImGui's names for them in the key model's terms.
+    using input::Key;
     struct KeyMap {
-        ImGuiKey key;
-        USHORT vk;
-        USHORT character;
+        ImGuiKey imguiKey;
+        Key key;
     };
     static const KeyMap kKeys[] = {
-        {ImGuiKey_Tab, VK_TAB, '\t'},
-        {ImGuiKey_Enter, VK_ENTER, '\r'},
-        {ImGuiKey_KeyPadEnter, VK_ENTER, '\r'},
-        {ImGuiKey_Escape, VK_ESC, 0x1B},
-        {ImGuiKey_UpArrow, VK_UP, 0},
-        {ImGuiKey_DownArrow, VK_DOWN, 0},
-        {ImGuiKey_LeftArrow, VK_LEFT, 0},
-        {ImGuiKey_RightArrow, VK_RIGHT, 0},
-        {ImGuiKey_Home, VK_HOME, 0},
-        {ImGuiKey_End, VK_END, 0},
-        {ImGuiKey_Backspace, VK_BACKSPACE, 0},
-        {ImGuiKey_Delete, VK_DELETE, 0},
+        {ImGuiKey_Tab, Key::Tab},
+        {ImGuiKey_Enter, Key::Return},
+        {ImGuiKey_KeyPadEnter, Key::KeypadEnter},
+        {ImGuiKey_Escape, Key::Escape},
+        {ImGuiKey_UpArrow, Key::Up},
+        {ImGuiKey_DownArrow, Key::Down},
+        {ImGuiKey_LeftArrow, Key::Left},
+        {ImGuiKey_RightArrow, Key::Right},
+        {ImGuiKey_Home, Key::Home},
+        {ImGuiKey_End, Key::End},
+        {ImGuiKey_Backspace, Key::Backspace},
+        {ImGuiKey_Delete, Key::Delete},
     };
-    for (const KeyMap& k : kKeys) {
-        if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(k.key), true)) continue;
-        USHORT vk = k.vk;
-        if (vk == VK_TAB && io.KeyShift) vk = VK_BACKTAB;
-        USHORT flags = KC_VIRTUALKEY | (k.character ? KC_CHAR : 0) | (io.KeyShift ? KC_SHIFT : 0);
-        PostKey(view, flags, k.character, vk);
-    }
-    // Alt and a letter or digit: a mnemonic.
+    for (const KeyMap& k : kKeys)
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(k.imguiKey), true))
+            PostKey(view, input::ToCharMessage({.key = k.key, .shift = io.KeyShift}));
+    // Alt and a letter or digit: a mnemonic. (This ImGui keeps its keys by SDL scancode.)
     if (io.KeyAlt) {
+        auto mnemonic = [&](char c) {
+            PostKey(view,
+                    input::ToCharMessage({.key = Key::Character, .character = c, .alt = true}));
+        };
         for (int i = 0; i < 26; ++i)
-            if (ImGui::IsKeyPressed(SDL_SCANCODE_A + i, false))
-                PostKey(view, KC_CHAR | KC_ALT, (USHORT)('a' + i), 0);
+            if (ImGui::IsKeyPressed(SDL_SCANCODE_A + i, false)) mnemonic((char)('a' + i));
         for (int i = 0; i < 10; ++i)
             if (ImGui::IsKeyPressed(i == 0 ? SDL_SCANCODE_0 : SDL_SCANCODE_1 + i - 1, false))
-                PostKey(view, KC_CHAR | KC_ALT, (USHORT)('0' + i), 0);
+                mnemonic((char)('0' + i));
         return;
     }
     // Typed characters.
     for (ImWchar ch : io.InputQueueCharacters)
-        if (ch >= 0x20 && ch < 0x7F) PostKey(view, KC_CHAR, ch, ch == ' ' ? VK_SPACE : 0);
+        if (ch >= 0x20 && ch < 0x7F)
+            PostKey(view, input::ToCharMessage(input::TypedCharacter((char)ch)));
 }
 
 } // namespace somnara::platform::dialog

@@ -56,7 +56,6 @@ void SetIdleHook(IdleHook hook);
 // Ends every modal loop of the thread at once (the script failed): each WinDlgBox returns
 // DID_ERROR.
 void AbandonAllDialogs();
-int OpenDialogCount();
 
 // Dialog units to pixels, from the dialog font's average character size.
 int DialogUnitsToPixelsX(int units);

@@ -67,7 +67,7 @@ RECTL ControlRect(HWND control) {
 bool HitsControl(HWND control, const controls::ControlState& s, LONG x, LONG y) {
     if (!WinIsWindowVisible(control)) return false;
     RECTL r = ControlRect(control);
-    if (s.kind == controls::Kind::DropDownList && !s.dropped)
+    if (s.kind == controls::Kind::DropDownList && !s.list.dropped)
         r.yBottom = std::max(r.yBottom, r.yTop - controls::kDropFieldHeight);
     return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
 }
@@ -75,7 +75,8 @@ bool HitsControl(HWND control, const controls::ControlState& s, LONG x, LONG y) 
 HWND ControlAt(DialogRecord& d, LONG x, LONG y) {
     // An open list lies over everything else.
     for (HWND c : d.controls)
-        if (auto* s = controls::StateOf(c); s && s->dropped && HitsControl(c, *s, x, y)) return c;
+        if (auto* s = controls::StateOf(c); s && s->list.dropped && HitsControl(c, *s, x, y))
+            return c;
     for (HWND c : d.controls) {
         auto* s = controls::StateOf(c);
         if (s && controls::TakesFocus(s->kind) && HitsControl(c, *s, x, y)) return c;
@@ -85,9 +86,9 @@ HWND ControlAt(DialogRecord& d, LONG x, LONG y) {
 
 void CloseDroppedLists(DialogRecord& d, HWND except) {
     for (HWND c : d.controls)
-        if (auto* s = controls::StateOf(c); s && s->dropped && c != except) {
-            s->dropped = false;
-            MarkDirty(d.frame);
+        if (auto* s = controls::StateOf(c); s && s->list.dropped && c != except) {
+            s->list.dropped = false;
+            MarkViewsStale();
         }
 }
 
@@ -171,13 +172,6 @@ DialogRecord* ActiveDialog() {
     return nullptr;
 }
 
-int OpenDialogCount() {
-    int n = 0;
-    for (auto& d : openDialogs)
-        n += !d->dismissed;
-    return n;
-}
-
 HWND ControlById(const DialogRecord& d, ULONG id) {
     for (size_t i = 0; i < d.controls.size(); ++i)
         if (d.controlIds[i] == id) return d.controls[i];
@@ -199,7 +193,7 @@ std::vector<HWND> GroupOf(HWND control) {
 }
 
 void ControlChanged(HWND control) {
-    if (DialogRecord* d = DialogOfControl(control)) MarkDirty(d->frame);
+    if (DialogOfControl(control)) MarkViewsStale();
 }
 
 void SetIdleHook(IdleHook hook) {
@@ -286,7 +280,7 @@ ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID
         }
         if (IsInputMessage(q.msg) && !RouteInput(q)) continue;
         WinDispatchMsg(hab, &q);
-        MarkDirty(frame);
+        MarkViewsStale();
     }
 
     ULONG result = d->result;

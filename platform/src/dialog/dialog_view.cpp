@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "display/imgui_host.h"
+#include "picture/screenshot.h"
 
 namespace somnara::platform::dialog {
 
@@ -103,7 +104,7 @@ void DetachView(DialogRecord& d) {
     Views().erase(d.frame);
 }
 
-void MarkDirty(HWND) {
+void MarkViewsStale() {
     stale = true;
 }
 
@@ -130,7 +131,7 @@ void PublishViews() {
 bool WriteDialogPicture(HWND frame, const char* path) {
     stale = true;
     PublishViews();
-    return display::RenderWindowToPng(frame, path);
+    return picture::RenderWindowToPng(frame, path);
 }
 
 } // namespace somnara::platform::dialog

@@ -39,7 +39,9 @@ DialogView TakeDialogView(const DialogRecord& d);
 
 void AttachView(DialogRecord& d);
 void DetachView(DialogRecord& d);
-void MarkDirty(HWND frame);
+// Something a view shows may have changed: the next PublishViews takes every open dialog's view
+// afresh (a change in one dialog can show in another: which one takes input, say).
+void MarkViewsStale();
 // Takes fresh snapshots of the open dialogs that changed and asks the display to draw them.
 void PublishViews();
 // A picture of the dialog as it stands, drawn fresh.

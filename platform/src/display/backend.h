@@ -1,10 +1,17 @@
-// Internal: the one contract between the display thread and a display backend. Four backends keep
-// it: SDL on a real display (sdl_backend.cpp), an X window another program made
-// (x11_window_backend.cpp), layer surfaces on a Wayland compositor's outputs (wayland/) and the
-// off-screen desktop (offscreen_backend.cpp).
-// Every call is made on the display thread, with no window-system lock held.
+// Internal: the one contract between the display thread and a display backend. Each kind of
+// desktop has a backend in a folder of its own (sdl/, x11/, wayland/, offscreen/), chosen from the
+// table in backend_table.h. Every call is made on the display thread, with no window-system lock
+// held.
+//
+// The display thread's loop, round by round: Dispatch takes the events waiting; when something
+// is to be shown and FrameWanted says the backend wants a frame, Present shows each changed
+// window (and the blitters waiting for that frame go on); then the loop sleeps in one poll on
+// the backend's Descriptors and the other threads' wake-up until the earliest of Dispatch's and
+// NextFrameDue's deadlines. A backend paced by a clock answers FrameWanted from it; one paced by
+// its compositor answers it from the frame callbacks that Dispatch took.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,20 +21,6 @@
 #include "os2/types.h"
 
 namespace somnara::platform::display {
-
-// Which desktop to open: the off-screen one, a real display through SDL (room is kept for one
-// desktop per monitor), or an X window another program hands us (screen-saver daemons and
-// lockers pass its id).
-struct DesktopTarget {
-    bool offscreen = true;
-    LONG width = 1024, height = 768;   // off-screen size
-    int depth = 32;                    // off-screen colour depth
-    int monitor = 0;                   // on screen: the monitor that is the desktop
-    bool foreignWindow = false;        // draw into an X window of another program
-    unsigned long foreignWindowId = 0; // its id; 0: the root window of $DISPLAY
-    bool layer = false;                // Wayland layer surfaces, one per output
-    std::string outputName{};          // with layer: only this output; empty: every output
-};
 
 struct DesktopInfo {
     LONG cx = 0, cy = 0;
@@ -70,18 +63,32 @@ class InputSink {
 
 class Backend {
   public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::time_point kNever = Clock::time_point::max();
+
     virtual ~Backend() = default;
     virtual DesktopInfo Desktop() const = 0;
+    // True when nothing is shown: the blitters pace themselves and no frame is ever wanted.
     virtual bool Offscreen() const = 0;
     // Brings the backend's windows in line with the window system's (topmost first).
     virtual void Sync(const std::vector<TopLevelView>& windows) = 0;
-    // Shows the window's surface as it stands now.
+    // Shows the window's surface as it stands now. The blitters waiting for this frame go on
+    // as it returns: a buffer they write next (direct_frames.h) must be free by then.
     virtual void Present(const TopLevelView& window) = 0;
-    // False while the backend cannot show a new frame (a compositor that paces the frames has not
-    // asked for the next): nothing is presented and the blitters keep waiting.
-    virtual bool WantsFrame() const { return true; }
-    // Waits up to timeoutMs for events and hands each one to the sink.
-    virtual void Pump(int timeoutMs, InputSink& sink) = 0;
+
+    // The descriptors whose input the loop waits for (the display connection); may be none.
+    virtual std::vector<int> Descriptors() = 0;
+    // Hands every event waiting to the sink, without blocking; called after Present in each
+    // round, since showing may read events. Returns when the loop must come round again though
+    // no descriptor becomes readable (input held back for a while; now, when an event such as a
+    // frame callback just made a frame wanted), else kNever.
+    virtual Clock::time_point Dispatch(InputSink& sink) = 0;
+    // Whether the backend wants the next frame now; true takes that frame's turn.
+    virtual bool FrameWanted(Clock::time_point now) = 0;
+    // When FrameWanted turns true by the backend's clock; kNever when only an event can make it
+    // so (a compositor's frame callback) or nothing is ever shown.
+    virtual Clock::time_point NextFrameDue() const = 0;
+
     // Dear ImGui is about to start a frame of a hosted window, whose context is current: a kind
     // whose windows take input brings ImGui's view of that input up to date here.
     virtual void StartHostedFrame(HWND hwnd) = 0;
@@ -89,13 +96,5 @@ class Backend {
     // StartHostedFrame set up in it.
     virtual void EndHosted(HWND hwnd) = 0;
 };
-
-std::unique_ptr<Backend> OpenOffscreenBackend(const DesktopTarget& target);
-// Null, with the reason in *error, when the display cannot be opened.
-std::unique_ptr<Backend> OpenSdlBackend(const DesktopTarget& target, std::string* error);
-std::unique_ptr<Backend> OpenX11WindowBackend(const DesktopTarget& target, std::string* error);
-// *request is set when the reason lies in what was asked for (no layer shell, no such output).
-std::unique_ptr<Backend> OpenWaylandBackend(const DesktopTarget& target, std::string* error,
-                                            bool* request);
 
 } // namespace somnara::platform::display

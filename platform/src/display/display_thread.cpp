@@ -1,25 +1,31 @@
 // The display thread: start-up and choice of backend, the loop, and the calls the rest of the
-// platform and the host make into it.
+// platform and the host make into it. The loop sleeps in one poll on the backend's descriptors
+// and the wake-up the other threads write, until the backend's next frame is due when something
+// waits to be shown.
 #include "display/display_thread.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "display/backend_table.h"
+#include "display/blit_place.h"
+#include "display/composition.h"
 #include "display/desktop.h"
+#include "display/desktop_kind.h"
 #include "display/display_link.h"
-#include "display/frame_pacer.h"
 #include "display/frame_rate.h"
 #include "display/imgui_runner.h"
 #include "display/input_router.h"
 #include "display/surface_store.h"
-#include "display/window_title.h"
+#include "display/wake_event.h"
 #include "somnara/display.h"
 #include "window/window_system.h"
 
@@ -27,8 +33,6 @@ namespace somnara::platform::display {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// The longest the loop waits for the backend's events before it looks at its tasks again.
-constexpr int kLongestPumpMs = 4;
 
 struct Task {
     std::function<void()> run;
@@ -48,8 +52,11 @@ struct State {
     std::thread::id threadId;
     std::deque<std::shared_ptr<Task>> tasks;
     std::unique_ptr<Backend> backend;
+    // Set before wakeEvent is written; the loop takes them after it woke.
     std::atomic<bool> layoutDirty{true};
+    std::atomic<bool> surfacesChanged{false};
     std::atomic<bool> wake{false};
+    WakeEvent wakeEvent;
 };
 
 State& S() {
@@ -59,68 +66,6 @@ State& S() {
 
 std::atomic<bool> userInput{false};
 std::atomic<uint64_t> inputClears{0}; // bumped by ClearUserInput: the pointer's rest is found anew
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-bool HeadlessAsked(const DisplayOptions& o) {
-    return o.headless || EnvironmentAsksHeadless();
-}
-
-bool NoDisplayNamed() {
-    return Env("DISPLAY").empty() && Env("WAYLAND_DISPLAY").empty();
-}
-
-DesktopTarget TargetFrom(const DisplayOptions& o) {
-    DesktopTarget t;
-    t.foreignWindow = o.foreignWindow && !o.headless;
-    t.foreignWindowId = o.foreignWindowId;
-    t.layer = o.layer && !o.headless;
-    t.outputName = o.outputName;
-    t.offscreen = !t.foreignWindow && !t.layer && (HeadlessAsked(o) || NoDisplayNamed());
-    t.width = o.width;
-    t.height = o.height;
-    t.depth = o.depth;
-    if (t.width <= 0 || t.height <= 0) {
-        window::Complain("display", "the off-screen desktop needs a positive size, not " +
-                                        std::to_string(o.width) + "x" + std::to_string(o.height) +
-                                        "; using 1024x768");
-        t.width = 1024;
-        t.height = 768;
-    }
-    return t;
-}
-
-// Why the desktop asked for by o cannot be had before any backend is tried, empty when it can.
-std::string MissingDisplay(const DisplayOptions& o) {
-    if (HeadlessAsked(o) || o.foreignWindow || o.layer || !NoDisplayNamed()) return "";
-    return "there is no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-}
-
-// The window system's top-level windows as the backend sees them, topmost first.
-std::vector<TopLevelView> CollectViews() {
-    std::vector<TopLevelView> views;
-    window::Guard g(window::WindowLock());
-    window::Window& desk = window::Desktop();
-    for (HWND h : desk.children) {
-        window::Window* w = window::Find(h);
-        if (!w) continue;
-        TopLevelView v;
-        v.hwnd = h;
-        v.x = w->x;
-        v.y = w->y;
-        v.cx = w->cx;
-        v.cy = w->cy;
-        v.showing = window::IsShowing(*w);
-        v.hosted = IsHosted(h);
-        v.managed = w->isFrame || v.hosted;
-        v.title = ShownTitle(*w);
-        views.push_back(std::move(v));
-    }
-    return views;
-}
 
 void RunTasks(State& s) {
     for (;;) {
@@ -174,67 +119,61 @@ void PresentChanged(Backend& backend, std::vector<TopLevelView>& views,
     }
 }
 
+bool Stopping(State& s) {
+    std::lock_guard lk(s.m);
+    return s.stopping;
+}
+
 void Loop(State& s) {
     Backend& backend = *s.backend;
     InputRouter router;
     std::vector<TopLevelView> views;
     std::unordered_map<HWND, uint64_t> shown;
-    FramePacer pacer;
-    for (;;) {
-        {
-            std::unique_lock lk(s.m);
-            if (s.stopping) break;
-            if (backend.Offscreen()) {
-                // Nothing to show off screen: sleep until asked for something.
-                s.cv.wait_for(lk, std::chrono::milliseconds(50), [&] {
-                    return s.stopping || !s.tasks.empty() || s.layoutDirty || s.wake;
-                });
-                if (s.stopping) break;
-            }
-        }
+    bool showPending = true; // a surface or the layout changed since the last frame shown
+    while (!Stopping(s)) {
         RunTasks(s);
         if (s.layoutDirty.exchange(false)) {
             PruneSurfaces();
             views = CollectViews();
             backend.Sync(views);
             ForgetUnhosted(backend);
+            showPending = true;
         }
+        if (s.surfacesChanged.exchange(false)) showPending = true;
+        // On screen, windows drawn by Dear ImGui are drawn every frame (hover and focus follow
+        // the pointer).
+        const bool hostedShowing = std::any_of(views.begin(), views.end(),
+                                               [](const auto& v) { return v.hosted && v.showing; });
+        const bool frameNeeded = showPending || hostedShowing || s.wake;
         if (backend.Offscreen()) {
             if (s.wake.exchange(false)) DrawHostedWindows(backend, false);
-            continue;
-        }
-        // A backend that wants no frame yet is waited on in full: its events bring the wish.
-        const bool wanted = backend.WantsFrame();
-        if (wanted && pacer.TakeIfDue(Clock::now(), FrameRateCap())) {
+        } else if (frameNeeded && backend.FrameWanted(Clock::now())) {
             s.wake = false;
             DrawHostedWindows(backend, false);
             PresentChanged(backend, views, shown);
+            showPending = false;
         }
-        int waitMs = wanted ? (int)std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  pacer.Due() - Clock::now())
-                                  .count()
-                            : kLongestPumpMs;
-        backend.Pump(std::clamp(waitMs, 0, kLongestPumpMs), router);
+        // Events last: showing a frame may have read some from the connection.
+        Clock::time_point deadline = backend.Dispatch(router);
+        if (showPending || hostedShowing || s.wake)
+            deadline = std::min(deadline, backend.NextFrameDue());
+        s.wakeEvent.SleepUntil(backend.Descriptors(), deadline);
     }
     ShutDownHosting(backend);
     s.backend.reset();
 }
 
-void ThreadMain(State& s, DesktopTarget target, std::string problem) {
+void ThreadMain(State& s, ResolvedDesktop desktop) {
+    pthread_setname_np(pthread_self(), "somnara-display"); // for ps, profilers and the tests
     // A desktop that cannot be had leaves the off-screen one; the host asks DisplayProblem.
+    OpenProblem problem{desktop.problem};
     std::unique_ptr<Backend> backend;
-    bool problemInRequest = false;
-    if (target.foreignWindow)
-        backend = OpenX11WindowBackend(target, &problem);
-    else if (target.layer)
-        backend = OpenWaylandBackend(target, &problem, &problemInRequest);
-    else if (!target.offscreen)
-        backend = OpenSdlBackend(target, &problem);
-    if (!backend) backend = OpenOffscreenBackend(target);
+    if (problem.why.empty()) backend = OpenBackend(desktop.kind, &problem);
+    if (!backend) backend = OpenBackend(desktop.fallback, &problem);
     {
         std::lock_guard lk(s.m);
-        s.problem = std::move(problem);
-        s.problemInRequest = problemInRequest;
+        s.problem = std::move(problem.why);
+        s.problemInRequest = problem.inRequest;
         s.desktop = backend->Desktop();
         s.offscreen = backend->Offscreen();
         s.backend = std::move(backend);
@@ -256,8 +195,7 @@ void EnsureDisplay() {
     std::unique_lock lk(s.m);
     if (!s.started) {
         s.started = true;
-        s.thread =
-            std::thread(ThreadMain, std::ref(s), TargetFrom(s.options), MissingDisplay(s.options));
+        s.thread = std::thread(ThreadMain, std::ref(s), ResolveDesktop(s.options));
     }
     s.cv.wait(lk, [&] { return s.ready; });
 }
@@ -274,7 +212,7 @@ void RunOnDisplayThread(const std::function<void()>& task) {
     std::unique_lock lk(s.m);
     if (s.stopping) return;
     s.tasks.push_back(t);
-    s.cv.notify_all();
+    s.wakeEvent.Wake();
     s.cv.wait(lk, [&] { return t->done || s.stopping; });
 }
 
@@ -299,8 +237,11 @@ uint64_t UserInputClears() {
 void WakeDisplay() {
     State& s = S();
     s.wake = true;
-    std::lock_guard lk(s.m);
-    s.cv.notify_all();
+    s.wakeEvent.Wake();
+}
+
+void WakeDisplayLoop() {
+    S().wakeEvent.Wake();
 }
 
 namespace {
@@ -367,14 +308,16 @@ void ResizeDesktop(LONG cx, LONG cy) {
 }
 
 void TopLevelsChanged() {
+    NoteLayoutChange();
     State& s = S();
     s.layoutDirty = true;
-    if (std::unique_lock lk(s.m, std::try_to_lock); lk.owns_lock()) s.cv.notify_all();
+    s.wakeEvent.Wake();
 }
 
 void SurfaceChanged(HWND) {
-    // On screen the display thread looks at every surface each refresh; off screen nobody needs
-    // telling.
+    State& s = S();
+    s.surfacesChanged = true;
+    s.wakeEvent.Wake();
 }
 
 } // namespace somnara::platform::display
@@ -388,11 +331,6 @@ bool ConfigureDisplay(const DisplayOptions& options) {
     s.options = options;
     display::SetFrameRateLimits(options.maxFps, options.unpaced);
     return true;
-}
-
-bool EnvironmentAsksHeadless() {
-    const std::string driver = display::Env("SDL_VIDEODRIVER");
-    return display::Env("SOMNARA_HEADLESS") == "1" || driver == "offscreen" || driver == "dummy";
 }
 
 bool DisplayIsOffscreen() {
@@ -446,6 +384,7 @@ void ShutdownDisplay() {
         if (!s.started || s.stopping) return;
         s.stopping = true;
         s.cv.notify_all();
+        s.wakeEvent.Wake();
         t = std::move(s.thread);
     }
     if (t.joinable()) {

@@ -25,5 +25,8 @@ uint64_t UserInputClears();
 bool DisplayRunning();
 // Asks the display thread to draw Dear ImGui windows again soon.
 void WakeDisplay();
+// Brings the display thread's loop round once, to look at input that reached the backend by a
+// way its descriptors do not show. Any thread, any lock held.
+void WakeDisplayLoop();
 
 } // namespace somnara::platform::display

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "display/desktop.h"
-#include "display/power_supply.h"
+#include "system/power_supply.h"
 
 namespace somnara::platform::display {
 namespace {
@@ -28,7 +28,7 @@ bool OnBatteryNow() {
     std::lock_guard guard(lock);
     const Clock::time_point now = Clock::now();
     if (now >= nextLook) {
-        onBattery = OnBatteryPower(PowerSupplyFolder());
+        onBattery = system::OnBatteryPower(system::PowerSupplyFolder());
         nextLook = now + kPowerLookInterval;
     }
     return onBattery;

@@ -5,7 +5,7 @@
 // the window's size), opens a root ImGui window covering the whole platform window (no title, no
 // border, no padding, position (0,0) at the top left, ImGui's y grows downwards), calls the
 // drawer, and renders the result into the window's surface with SDL's software renderer. So the
-// same pixels reach the screen, the desktop screenshot and RenderWindowToPng, on screen and off.
+// same pixels reach the screen, the desktop screenshot and the window pictures, on screen and off.
 //
 // - The drawer runs on the display thread only. It must not block on the window's own thread
 //   (no WinSendMsg to it); it reads a snapshot of the controls' state and posts messages
@@ -39,10 +39,5 @@ bool SetImGuiDrawer(HWND topLevel, ImGuiDrawer drawer);
 
 // Asks for the window to be drawn again soon (its state changed). Any thread.
 void RedrawImGuiWindow(HWND topLevel);
-
-// Writes the window's pixels as an RGB PNG, drawn fresh first when it is hosted (a top-level
-// window: the whole of it; a child: its part of the top-level surface). Any thread but the display
-// thread's drawers. False, with a line on standard error, when it cannot be written.
-bool RenderWindowToPng(HWND hwnd, const char* path);
 
 } // namespace somnara::platform::display

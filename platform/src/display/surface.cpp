@@ -1,4 +1,4 @@
-// Where blits go: the surface of the window found at a screen rectangle, locked for the blitter.
+// Where blits go: the surface of the blitter's window, locked for the blitter.
 // On screen a new frame waits until the display has shown the previous one, which paces a render
 // loop to the display's refresh (or the lower rate asked for); off screen a frame waits for its
 // turn at the configured rate unless the display runs unpaced.
@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 
 #include "display/desktop.h"
 #include "display/display_link.h"
@@ -14,15 +13,15 @@
 #include "display/frame_pacer.h"
 #include "display/frame_rate.h"
 #include "display/surface_store.h"
-#include "window/window_system.h"
 
 namespace somnara::platform::display {
 namespace {
 
-// The surface this thread holds locked between LockSurfaceAt and UnlockAndPresent.
+// The surface this thread holds locked between LockSurface and UnlockAndPresent.
 thread_local std::shared_ptr<WindowSurface> heldSurface;
 thread_local HWND heldTopLevel = 0;
 thread_local LONG heldOffsetX = 0, heldRowOffset = 0; // the locked window within the surface
+thread_local bool heldDirect = false;                 // the lock is of one of the backend's buffers
 // Off screen, and for frames with nowhere to go: when this thread's next frame is due.
 thread_local FramePacer framePacer;
 
@@ -35,43 +34,15 @@ std::chrono::milliseconds LongestFrameWait() {
     return std::clamp(twoFrames, std::chrono::milliseconds(50), std::chrono::milliseconds(250));
 }
 
-struct Found {
-    HWND window = 0, topLevel = 0;
-    LONG offsetX = 0, rowOffset = 0; // the window's top-left pixel within the top-level surface
-};
-
-// The topmost showing window whose screen rectangle is exactly the one asked for.
-Found FindWindowAt(LONG x, LONG y, LONG cx, LONG cy) {
-    window::Guard g(window::WindowLock());
-    Found found;
-    std::function<bool(window::Window&)> visit = [&](window::Window& w) -> bool {
-        for (HWND c : w.children) {
-            window::Window* cw = window::Find(c);
-            if (!cw || !window::IsShowing(*cw)) continue;
-            if (visit(*cw)) return true;
-            POINTL o = window::ScreenOrigin(*cw);
-            if (o.x == x && o.y == y && cw->cx == cx && cw->cy == cy) {
-                window::Window* top = window::TopLevelOf(*cw);
-                if (!top) continue;
-                POINTL to = window::ScreenOrigin(*top);
-                found = {cw->handle, top->handle, o.x - to.x, (to.y + top->cy) - (o.y + cw->cy)};
-                return true;
-            }
-        }
-        return false;
-    };
-    visit(window::Desktop());
-    return found;
-}
-
 } // namespace
 
-SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height) {
+SurfaceLock LockSurface(BlitPlace& place, LONG screenX, LONG screenY, ULONG width, ULONG height) {
     if (heldSurface) UnlockAndPresent(SurfaceLock{}, nullptr); // a lock never outlives the next
     const bool offscreen = IsOffscreen();
     if (offscreen && !OffscreenUnpaced()) framePacer.Wait(FrameRateCap());
-    Found f = FindWindowAt(screenX, screenY, (LONG)width, (LONG)height);
-    auto s = f.window ? SurfaceOf(f.topLevel) : nullptr;
+    RefreshBlitPlace(place, screenX, screenY, LONG(width), LONG(height));
+    const BlitPlace& f = place;
+    const std::shared_ptr<WindowSurface> s = f.surface;
     if (!s) {
         if (!offscreen) framePacer.Wait(FrameRateCap());
         return {};
@@ -87,9 +58,20 @@ SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height)
     heldTopLevel = f.topLevel;
     heldOffsetX = f.offsetX;
     heldRowOffset = f.rowOffset;
+    // A window that is its whole surface is drawn straight into the buffer the backend shows
+    // next, where it offers them.
+    const DirectFrames* d = s->direct.get();
+    heldDirect = d && f.offsetX == 0 && f.rowOffset == 0 && LONG(width) == s->width &&
+                 LONG(height) == s->height && d->width == s->width && d->height == s->height;
     SurfaceLock lock;
-    lock.pixels = s->pixels.data() + size_t(f.rowOffset) * s->width + f.offsetX;
-    lock.pitch = s->width;
+    if (heldDirect) {
+        lock.pixels = d->pixels[d->next];
+        lock.pitch = d->pitch;
+        lock.lacking = &d->lacking[d->next];
+    } else {
+        lock.pixels = s->pixels.data() + size_t(f.rowOffset) * s->width + f.offsetX;
+        lock.pitch = s->width;
+    }
     lock.width = (LONG)width;
     lock.height = (LONG)height;
     lock.window = f.window;
@@ -116,7 +98,10 @@ void UnlockAndPresent(const SurfaceLock&, const std::vector<PixelRect>* changed)
             r.y += heldRowOffset;
         }
     }
-    NoteChange(*s, changed ? &inSurface : nullptr);
+    if (heldDirect)
+        NoteDirectFrame(*s, changed ? &inSurface : nullptr);
+    else
+        NoteChange(*s, changed ? &inSurface : nullptr);
     if (!IsOffscreen()) s->framePending = true;
     s->m.unlock();
     SurfaceChanged(top);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/blit_place.h"
 #include "display/changed_area.h"
 
 #include "os2/types.h"
@@ -19,15 +20,20 @@ struct SurfaceLock {
     HWND window = 0;            // 0: no window there; nothing was locked
     uint64_t surfaceSerial = 0; // which surface, and its version as it was locked: a blitter
     uint64_t version = 0;       // that finds both as it left them knows what the pixels hold
+    // Set when pixels is one of the buffers a backend shows from (direct_frames.h): what this
+    // buffer lacks of the latest frame, to be drawn besides what changed since. The buffers
+    // alternate, so pixels is no mark of which surface this is.
+    const ChangedArea* lacking = nullptr;
 };
 
 // Locks the surface of the top-level window of this process whose lower-left corner is at
-// (screenX, screenY) in desktop coordinates (origin bottom left) and whose size is width x height.
-// On screen this waits while the display has still to show the surface's previous frame; a window
-// the display is not showing (hidden, minimised, covered) keeps it waiting, and after a while it
-// gives up: nothing is locked and the frame is not drawn. Off screen it paces frames to the rate
-// the display was configured for, unless unpaced.
-SurfaceLock LockSurfaceAt(LONG screenX, LONG screenY, ULONG width, ULONG height);
+// (screenX, screenY) in desktop coordinates (origin bottom left) and whose size is width x height,
+// as place knows it (resolved anew when the rectangle or the layout changed since; see
+// blit_place.h). On screen this waits while the display has still to show the surface's previous
+// frame; a window the display is not showing (hidden, minimised, covered) keeps it waiting, and
+// after a while it gives up: nothing is locked and the frame is not drawn. Off screen it paces
+// frames to the rate the display was configured for, unless unpaced.
+SurfaceLock LockSurface(BlitPlace& place, LONG screenX, LONG screenY, ULONG width, ULONG height);
 // For a frame that has nowhere to go (no blitter, no window there): waits for the frame's turn at
 // the display's rate all the same, so that a render loop never spins (not off screen unpaced).
 void WaitForFrameTurn();

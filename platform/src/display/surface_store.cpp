@@ -1,6 +1,7 @@
 // The per-window pixel surfaces.
 #include "display/surface_store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
@@ -39,6 +40,7 @@ std::shared_ptr<WindowSurface> SurfaceOf(HWND topLevel) {
     }
     std::lock_guard lk(s->m);
     if (s->width != cx || s->height != cy) {
+        s->direct.reset(); // the backend's buffers have the old size
         s->width = cx;
         s->height = cy;
         s->pixels.assign(size_t(cx) * size_t(cy), 0);
@@ -62,6 +64,30 @@ bool TakeChanges(WindowSurface& surface, std::vector<PixelRect>& rects) {
     surface.changed.Clear();
     surface.changedUpTo = surface.version;
     return complete;
+}
+
+void NoteDirectFrame(WindowSurface& surface, const std::vector<PixelRect>* changed) {
+    DirectFrames& d = *surface.direct;
+    const int other = 1 - d.next;
+    d.lacking[d.next].Clear();
+    if (changed)
+        for (const PixelRect& r : *changed)
+            d.lacking[other].Add(r);
+    else
+        d.lacking[other].AddWhole();
+    d.next = other;
+    NoteChange(surface, changed);
+    d.frameVersion = surface.version;
+}
+
+void EndDirectFrames(WindowSurface& surface) {
+    if (!surface.direct) return;
+    const DirectFrames& d = *surface.direct;
+    for (LONG row = 0; row < surface.height; ++row)
+        std::copy_n(d.Latest() + size_t(row) * d.pitch, surface.width,
+                    surface.pixels.data() + size_t(row) * surface.width);
+    surface.direct.reset();
+    NoteChange(surface, nullptr); // where the blits go changed: the next frame is drawn whole
 }
 
 std::shared_ptr<WindowSurface> ExistingSurfaceOf(HWND topLevel) {

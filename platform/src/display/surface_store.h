@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/changed_area.h"
+#include "display/direct_frames.h"
 #include "os2/types.h"
 
 namespace somnara::platform::display {
@@ -27,6 +28,13 @@ struct WindowSurface {
     // then the whole surface is shown.
     ChangedArea changed;
     uint64_t changedUpTo = 0;
+    // Set while a backend shows the surface from buffers blits write straight into: then pixels
+    // holds the frames only up to the moment it was set, Shown() the latest.
+    std::shared_ptr<DirectFrames> direct;
+
+    // The pixels as they are to be seen (row 0 at the top, ShownPitch() pixels per row).
+    const uint32_t* Shown() const { return direct ? direct->Latest() : pixels.data(); }
+    LONG ShownPitch() const { return direct ? direct->pitch : width; }
 };
 
 // Marks the rectangles (when null: everything) changed and bumps the version. Call with the
@@ -35,6 +43,10 @@ void NoteChange(WindowSurface& surface, const std::vector<PixelRect>* rects);
 // Puts into rects what changed since the last call and returns true, or returns false when
 // everything is to be shown. The display calls it as it shows the surface. Lock held.
 bool TakeChanges(WindowSurface& surface, std::vector<PixelRect>& rects);
+
+// Takes the surface's pixels back from a backend's buffers: the latest frame is copied into
+// pixels and the next blit draws the whole frame. Lock held.
+void EndDirectFrames(WindowSurface& surface);
 
 // The surface of a top-level window, sized to it. Null when hwnd is no top-level window.
 // Takes the window lock; call without holding the surface's own lock.

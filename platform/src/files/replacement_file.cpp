@@ -24,6 +24,13 @@ std::string Describe(mode_t mode) {
     return "is not a regular file";
 }
 
+constexpr size_t kRandomDigits = 16;
+
+std::string BaseName(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    return target.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 // The temporary's name: hidden, beside the target, so the rename stays on one file system.
 std::string TemporaryName(const std::string& target) {
     uint64_t random = 0;
@@ -32,7 +39,8 @@ std::string TemporaryName(const std::string& target) {
     const size_t slash = target.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random));
+    std::snprintf(suffix, sizeof suffix, ".%0*llx", int(kRandomDigits),
+                  static_cast<unsigned long long>(random));
     return target.substr(0, nameStart) + "." + target.substr(nameStart) + suffix;
 }
 
@@ -42,6 +50,12 @@ bool Fail(std::string* error, const std::string& target, const std::string& reas
 }
 
 } // namespace
+
+bool IsReplacementTemporaryOf(const std::string& target, const std::string& name) {
+    const std::string prefix = "." + BaseName(target) + ".";
+    if (name.size() != prefix.size() + kRandomDigits || !name.starts_with(prefix)) return false;
+    return name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+}
 
 bool TargetIsReplaceable(const std::string& path, std::string* reason) {
     struct stat info {};

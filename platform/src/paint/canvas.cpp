@@ -52,7 +52,6 @@ void Canvas::Fill(const RECTL& rect, uint32_t xrgb) {
     for (LONG row = row0; row < row1; ++row)
         std::fill_n(surface_->pixels.data() + size_t(row) * wdt + x0, x1 - x0, xrgb);
     ++surface_->version;
-    touched_ = true;
 }
 
 void Canvas::Blend(LONG x, LONG yTop, const uint8_t* mask, int maskPitch, int width, int height,
@@ -82,12 +81,6 @@ void Canvas::Blend(LONG x, LONG yTop, const uint8_t* mask, int maskPitch, int wi
         }
     }
     ++surface_->version;
-    touched_ = true;
-}
-
-void Canvas::Finish() {
-    if (touched_) display::SurfaceChanged(topLevel_);
-    touched_ = false;
 }
 
 } // namespace somnara::platform::paint

@@ -22,15 +22,12 @@ class Canvas {
     // top-left pixel lands just below yTop.
     void Blend(LONG x, LONG yTop, const uint8_t* mask, int maskPitch, int width, int height,
                uint32_t xrgb);
-    // Tells the display the pixels changed.
-    void Finish();
 
   private:
     HWND topLevel_ = 0;
     std::shared_ptr<display::WindowSurface> surface_;
     LONG offsetX_ = 0, offsetY_ = 0; // window origin within the top-level window
     RECTL clip_{0, 0, 0, 0};         // in window coordinates
-    bool touched_ = false;
 };
 
 } // namespace somnara::platform::paint

@@ -48,7 +48,6 @@ SOM_API BOOL APIENTRY WinFillRect(HPS ps, PRECTL rect, LONG color) {
     paint::Canvas canvas;
     if (!rect || !hwnd || !canvas.Open(hwnd)) return FALSE;
     canvas.Fill(*rect, *xrgb);
-    canvas.Finish();
     return TRUE;
 }
 
@@ -96,7 +95,6 @@ SOM_API LONG APIENTRY WinDrawText(HPS ps, LONG length, PCSZ text, PRECTL rect, L
                          *fg);
         pen += g.advance;
     }
-    canvas.Finish();
     // Count the break that ended the line as used, so a caller's loop moves past it.
     size_t consumed = used;
     while (consumed < all.size() && (all[consumed] == ' ' || all[consumed] == '\r'))

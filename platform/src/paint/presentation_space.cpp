@@ -88,15 +88,17 @@ SOM_API BOOL APIENTRY WinEndPaint(HPS ps) {
     return paint::EndSpace(ps, true, "WinEndPaint");
 }
 
-SOM_API BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL, BOOL) {
+// Every window of the tree that the rectangle (the whole window when null) overlaps is painted
+// again, whole: a paint always covers its window.
+SOM_API BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL rect, BOOL) {
     window::Guard g(window::WindowLock());
     window::Window* w = window::Find(hwnd ? hwnd : HWND_DESKTOP);
     if (!w) return FALSE;
     if (hwnd == HWND_DESKTOP || !hwnd) {
         for (HWND c : w->children)
-            if (window::Window* cw = window::Find(c)) window::InvalidateTree(*cw);
+            if (window::Window* cw = window::Find(c)) window::InvalidateChild(*cw, rect);
         return TRUE;
     }
-    window::InvalidateTree(*w);
+    window::InvalidateTree(*w, rect);
     return TRUE;
 }

@@ -61,12 +61,13 @@ void PostMouse(const DialogRecord& d, HWND control, ULONG msg, int x, int yFromT
     WinPostMsg(d.frame, msg, MPFROM2SHORT(fx, fy), nullptr);
 }
 
-void PostKey(const DialogRecord& d, USHORT flags, USHORT character, USHORT vk) {
-    WinPostMsg(d.frame, WM_CHAR, MPFROMSHORT(flags), MPFROM2SHORT(character, vk));
+void PostKey(const DialogRecord& d, const input::CharMessage& key) {
+    WinPostMsg(d.frame, WM_CHAR, MPFROMSHORT(key.flags),
+               MPFROM2SHORT(key.character, key.virtualKey));
 }
 
-void PostVirtualKey(const DialogRecord& d, USHORT vk) {
-    PostKey(d, KC_VIRTUALKEY, 0, vk);
+void PostKey(const DialogRecord& d, input::Key key) {
+    PostKey(d, input::ToCharMessage({.key = key}));
 }
 
 // What a control is, with its article, for messages.
@@ -125,7 +126,7 @@ void Dump(const DialogRecord& d) {
         if (v.kind == Kind::CheckBox || v.kind == Kind::RadioButton)
             out << " checked=" << (v.checked ? 1 : 0);
         if (v.kind == Kind::Slider) out << " value=" << v.state.slider.arm;
-        if (v.kind == Kind::SpinButton) out << " value=" << v.state.spinValue;
+        if (v.kind == Kind::SpinButton) out << " value=" << v.state.spin.value;
         if (v.kind == Kind::FilledRect || v.kind == Kind::FrameRect)
             out << " color=" << (v.hasForeground ? Hex(v.foreground) : std::string("none"));
         if (v.kind == Kind::PushButton && v.isDefault) out << " default";
@@ -162,7 +163,7 @@ void ExpectItem(const Command& c, const DialogRecord& d, HWND control) {
         if (IsKind(control, {Kind::Slider}))
             return Expect(c, what, std::to_string(c.number), std::to_string(s->slider.arm));
         if (IsKind(control, {Kind::SpinButton}))
-            return Expect(c, what, std::to_string(c.number), std::to_string(s->spinValue));
+            return Expect(c, what, std::to_string(c.number), std::to_string(s->spin.value));
         return Fail(2, c, WrongKind(c, control, "a slider or spin button"));
     }
     case script::ItemProperty::Color: {
@@ -195,18 +196,18 @@ void Slide(const Command& c, const DialogRecord& d, HWND control) {
 void Type(const Command& c, const DialogRecord& d, HWND control) {
     if (!WinIsWindowEnabled(control)) return; // nobody can type into a disabled field
     WinSetFocus(HWND_DESKTOP, control);
-    PostVirtualKey(d, VK_END);
+    PostKey(d, input::Key::End);
     for (size_t i = dialog::WindowText(control).size(); i > 0; --i)
-        PostVirtualKey(d, VK_BACKSPACE);
+        PostKey(d, input::Key::Backspace);
     for (char ch : c.text)
-        PostKey(d, KC_CHAR, (USHORT)(unsigned char)ch, ch == ' ' ? VK_SPACE : 0);
+        PostKey(d, input::ToCharMessage(input::TypedCharacter(ch)));
 }
 
 void Select(const Command& c, const DialogRecord& d, HWND control) {
     const controls::ControlState* s = controls::StateOf(control);
     int target = -1;
-    for (size_t i = 0; i < s->items.size(); ++i)
-        if (s->items[i] == c.text) target = (int)i;
+    for (size_t i = 0; i < s->list.items.size(); ++i)
+        if (s->list.items[i] == c.text) target = (int)i;
     if (target < 0)
         return Fail(2, c,
                     "select: drop-down list " + std::to_string(c.id) + " has no item " +
@@ -215,19 +216,19 @@ void Select(const Command& c, const DialogRecord& d, HWND control) {
     int current = LONGFROMMR(WinSendMsg(control, LM_QUERYSELECTION, nullptr, nullptr));
     WinSetFocus(HWND_DESKTOP, control);
     if (current < 0) {
-        PostVirtualKey(d, VK_HOME);
+        PostKey(d, input::Key::Home);
         current = 0;
     }
     for (; current < target; ++current)
-        PostVirtualKey(d, VK_DOWN);
+        PostKey(d, input::Key::Down);
     for (; current > target; --current)
-        PostVirtualKey(d, VK_UP);
+        PostKey(d, input::Key::Up);
 }
 
 void Execute(const Command& c, DialogRecord& d) {
     switch (c.kind) {
     case CommandKind::Key:
-        PostKey(d, c.key.flags, c.key.character, c.key.virtualKey);
+        PostKey(d, c.key);
         return;
     case CommandKind::Dump:
         Dump(d);
@@ -346,10 +347,6 @@ ScriptOutcome FinishDialogScript() {
         run.outcome.message = LinePrefix(c) + "no dialog is open any more for this line";
     }
     return run.outcome;
-}
-
-bool DialogScriptFailed() {
-    return run.outcome.status != 0;
 }
 
 } // namespace somnara::platform

@@ -186,44 +186,35 @@ struct LineParser {
 
 } // namespace
 
-std::optional<KeyStroke> ParseKeyName(const std::string& name) {
+std::optional<input::CharMessage> ParseKeyName(const std::string& name) {
+    using input::Key;
     std::string key = Upper(name);
     struct Named {
         const char* name;
-        USHORT vk;
-        USHORT character;
+        input::KeyEvent event;
     };
     static const Named kNamed[] = {
-        {"ENTER", VK_ENTER, '\r'},
-        {"ESCAPE", VK_ESC, 0x1B},
-        {"ESC", VK_ESC, 0x1B},
-        {"TAB", VK_TAB, '\t'},
-        {"BACKTAB", VK_BACKTAB, 0},
-        {"SPACE", VK_SPACE, ' '},
-        {"UP", VK_UP, 0},
-        {"DOWN", VK_DOWN, 0},
-        {"LEFT", VK_LEFT, 0},
-        {"RIGHT", VK_RIGHT, 0},
-        {"HOME", VK_HOME, 0},
-        {"END", VK_END, 0},
-        {"BACKSPACE", VK_BACKSPACE, 0},
-        {"DELETE", VK_DELETE, 0},
+        {"ENTER", {.key = Key::Return}},
+        {"ESCAPE", {.key = Key::Escape}},
+        {"ESC", {.key = Key::Escape}},
+        {"TAB", {.key = Key::Tab}},
+        {"BACKTAB", {.key = Key::Tab, .shift = true}},
+        {"SPACE", {.key = Key::Space}},
+        {"UP", {.key = Key::Up}},
+        {"DOWN", {.key = Key::Down}},
+        {"LEFT", {.key = Key::Left}},
+        {"RIGHT", {.key = Key::Right}},
+        {"HOME", {.key = Key::Home}},
+        {"END", {.key = Key::End}},
+        {"BACKSPACE", {.key = Key::Backspace}},
+        {"DELETE", {.key = Key::Delete}},
     };
-    for (const Named& n : kNamed) {
-        if (key == n.name) {
-            KeyStroke stroke;
-            stroke.flags = KC_VIRTUALKEY | (n.character ? KC_CHAR : 0);
-            stroke.virtualKey = n.vk;
-            stroke.character = n.character;
-            return stroke;
-        }
-    }
-    if (key.size() == 5 && key.compare(0, 4, "ALT+") == 0 && std::isalnum((unsigned char)key[4])) {
-        KeyStroke stroke;
-        stroke.flags = KC_CHAR | KC_ALT;
-        stroke.character = (USHORT)std::tolower((unsigned char)key[4]);
-        return stroke;
-    }
+    for (const Named& n : kNamed)
+        if (key == n.name) return input::ToCharMessage(n.event);
+    if (key.size() == 5 && key.compare(0, 4, "ALT+") == 0 && std::isalnum((unsigned char)key[4]))
+        return input::ToCharMessage({.key = Key::Character,
+                                     .character = (char)std::tolower((unsigned char)key[4]),
+                                     .alt = true});
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input/key_event.h"
 #include "os2/types.h"
 
 namespace somnara::platform::script {
@@ -26,13 +27,6 @@ enum class CommandKind {
 
 enum class ItemProperty { Text, Checked, Enabled, Value, Color };
 
-// A key of the `key` command, as the keyboard would deliver it.
-struct KeyStroke {
-    USHORT flags = 0;      // KC_* of WM_CHAR
-    USHORT character = 0;  // the character for KC_CHAR, the letter for KC_ALT
-    USHORT virtualKey = 0; // VK_* for KC_VIRTUALKEY
-};
-
 struct Command {
     int line = 0; // 1-based line of the script
     CommandKind kind = CommandKind::Dump;
@@ -40,9 +34,9 @@ struct Command {
     LONG position = 0; // slide: the increment
     std::string text;  // type, select, expect: the rest of the line; shot: the file
     ItemProperty property = ItemProperty::Text;
-    LONG number = 0; // expect checked / enabled (0 or 1), value
-    ULONG color = 0; // expect color: 0x00RRGGBB
-    KeyStroke key;
+    LONG number = 0;        // expect checked / enabled (0 or 1), value
+    ULONG color = 0;        // expect color: 0x00RRGGBB
+    input::CharMessage key; // `key`: as the keyboard would deliver it
 };
 
 struct ParseError {
@@ -60,7 +54,7 @@ ParsedScript ParseScript(const std::string& text);
 
 // Parses one key name: ENTER, ESCAPE, TAB, BACKTAB, SPACE, UP, DOWN, LEFT, RIGHT, HOME, END,
 // BACKSPACE, DELETE or ALT+letter (names in either case).
-std::optional<KeyStroke> ParseKeyName(const std::string& name);
+std::optional<input::CharMessage> ParseKeyName(const std::string& name);
 
 const char* PropertyName(ItemProperty property);
 

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "os2/types.h"
+#include "somnara/saver_protocol.h"
 #include "somnara/video.h"
 
 namespace somnara::platform::video {
 
-constexpr ULONG kMaxVisibleRects = 50;
+using protocol::kMaxVisibleRects;
 
 // The image buffer being shown.
 struct BlitSource {

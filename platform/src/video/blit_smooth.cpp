@@ -8,8 +8,10 @@
 #include "video/blit_kernel.h"
 
 // The per-pixel loops here pay for vectorising with a loop tail; the build's default cost model
-// leaves them scalar, at twice the time.
+// leaves them scalar, at twice the time. (Clang has no such switch and vectorises them as it is.)
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("vect-cost-model=dynamic")
+#endif
 
 // Mixing rows takes half the time again with 32-byte vectors, where the processor has them. Each
 // loop is compiled twice and chosen once at run time; not through an ifunc, whose resolver runs

@@ -29,6 +29,7 @@ struct BlitSnapshot {
     bool blitterSet;
     LONG screenX, screenY;
     video::BlitGeometry geometry;
+    display::BlitPlace place;
 };
 
 void Record(const video::ImageBuffer& image, const RGB2* palette) {
@@ -73,25 +74,33 @@ using BlitFunction = void (*)(const video::BlitSource&, const video::BlitGeometr
 // Draws the frame into a window's surface, with the overlay over it: where the tracker knows what
 // the surface holds, only the parts that changed. The whole frame is drawn while text lies over
 // the picture (or has just gone from it), and when scaled smoothly, since a changed image pixel
-// then reaches beyond its own block.
+// then reaches beyond its own block. Into a backend's buffer, what the buffer lacks of the latest
+// frame is drawn too; only what changed since the latest is handed on to be shown.
 void BlitIntoWindow(video::DiveInstance& dive, const video::BlitSource& from,
                     const BlitSnapshot& snapshot, const display::SurfaceLock& lock,
                     BlitFunction blit) {
     const video::BlitGeometry& g = snapshot.geometry;
     const BlitSurface surface{lock.pixels, lock.pitch, lock.width, lock.height};
+    // The backend's buffers alternate: the tracker knows them by their surface alone.
+    display::SurfaceLock tracked = lock;
+    if (lock.lacking) tracked.pixels = nullptr;
     thread_local std::vector<display::PixelRect> changed;
     std::lock_guard guard(dive.changesMutex);
     const bool whole = blit != video::BlitScaled || dive.overlayShown || video::OverlayWanted();
+    // changed then lists all that differs from the latest frame.
     const bool partly =
-        dive.changes.Compare(from, g, snapshot.blitPalette, lock, changed) && !whole;
-    if (partly) {
+        dive.changes.Compare(from, g, snapshot.blitPalette, tracked, changed) && !whole;
+    if (partly && !(lock.lacking && lock.lacking->Whole())) {
         for (const display::PixelRect& r : changed)
             blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
+        if (lock.lacking)
+            for (const display::PixelRect& r : lock.lacking->Rects())
+                blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
     } else {
         blit(from, g, snapshot.blitPalette, surface);
     }
     dive.overlayShown = video::DrawOverlay(surface);
-    dive.changes.Drawn(lock);
+    dive.changes.Drawn(tracked);
     display::UnlockAndPresent(lock, partly ? &changed : nullptr);
 }
 
@@ -141,11 +150,14 @@ SOM_API ULONG APIENTRY DiveSetupBlitter(HDIVE instance, PSETUP_BLITTER setup) {
     // Beyond the first rectangles the rest of the window is not painted.
     g.rectCount = setup->pVisDstRects ? std::min(setup->ulNumDstRects, video::kMaxVisibleRects) : 0;
     std::copy_n(setup->pVisDstRects, g.rectCount, g.visibleRects);
+    display::BlitPlace place = display::ResolveBlitPlace(setup->lScreenPosX, setup->lScreenPosY,
+                                                         LONG(g.dstWidth), LONG(g.dstHeight));
 
     std::lock_guard lock(dive->mutex);
     dive->geometry = g;
     dive->screenX = setup->lScreenPosX;
     dive->screenY = setup->lScreenPosY;
+    dive->place = std::move(place);
     dive->blitterSet = true;
     return DIVE_SUCCESS;
 }
@@ -169,6 +181,7 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
         snapshot.screenX = dive->screenX;
         snapshot.screenY = dive->screenY;
         snapshot.geometry = dive->geometry;
+        snapshot.place = dive->place;
     }
     Record(*image, snapshot.palette);
     if (!snapshot.blitterSet) {
@@ -189,8 +202,15 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
         target->Present(surface);
         return DIVE_SUCCESS;
     }
-    const display::SurfaceLock lock =
-        display::LockSurfaceAt(snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
+    const uint64_t resolvedAt = snapshot.place.layout;
+    const display::SurfaceLock lock = display::LockSurface(
+        snapshot.place, snapshot.screenX, snapshot.screenY, g.dstWidth, g.dstHeight);
+    if (snapshot.place.layout != resolvedAt) {
+        // Resolved anew after a layout change: later frames start from here, unless the
+        // blitter was set up again meanwhile.
+        std::lock_guard guard(dive->mutex);
+        if (dive->place.layout == resolvedAt) dive->place = snapshot.place;
+    }
     if (lock.window == 0) return DIVE_SUCCESS; // no window there: nothing to draw into
     BlitIntoWindow(*dive, from, snapshot, lock, blit);
     return DIVE_SUCCESS;

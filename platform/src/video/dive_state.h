@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "display/blit_place.h"
 #include "os2/dive.h"
 #include "video/blit_kernel.h"
 #include "video/change_tracker.h"
@@ -32,6 +33,7 @@ struct DiveInstance {
     bool blitterSet = false; // false: blits draw nothing
     LONG screenX = 0, screenY = 0;
     BlitGeometry geometry;
+    display::BlitPlace place; // the blitter's window, resolved at set-up and on layout changes
     std::map<ULONG, std::shared_ptr<ImageBuffer>> buffers;
     ULONG nextBuffer = 1;    // 0 is DIVE_BUFFER_SCREEN
     std::mutex changesMutex; // guards changes and overlayShown, held across a blit into a window

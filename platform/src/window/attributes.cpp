@@ -10,10 +10,6 @@ namespace {
 HWND focusWindow = 0; // guarded by the window lock
 } // namespace
 
-HWND FocusLocked() {
-    return focusWindow;
-}
-
 void DropFocusIf(const std::vector<HWND>& gone) {
     if (std::find(gone.begin(), gone.end(), focusWindow) != gone.end()) focusWindow = 0;
 }

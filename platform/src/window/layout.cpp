@@ -1,6 +1,8 @@
 // Propagating changes: WM_PAINT requests for windows that came into view, visible-region
 // announcements (WM_VRNDISABLED, then WM_VRNENABLED) to windows that asked for them, and the
 // display's view of the top-level windows.
+#include <algorithm>
+
 #include "display/display_link.h"
 #include "region/visible_region.h"
 #include "window/window_system.h"
@@ -8,8 +10,19 @@
 namespace somnara::platform::window {
 void DropFocusIf(const std::vector<HWND>& gone);
 
-void InvalidateTree(Window& w) {
+void InvalidateChild(Window& child, const RECTL* parentArea) {
+    if (!parentArea) return InvalidateTree(child);
+    const RECTL area{parentArea->xLeft - child.x, parentArea->yBottom - child.y,
+                     parentArea->xRight - child.x, parentArea->yTop - child.y};
+    InvalidateTree(child, &area);
+}
+
+void InvalidateTree(Window& w, const RECTL* area) {
     if (!IsShowing(w)) return;
+    // Outside the area, or an empty one: nothing to paint here or below.
+    if (area && (std::max<LONG>(area->xLeft, 0) >= std::min(area->xRight, w.cx) ||
+                 std::max<LONG>(area->yBottom, 0) >= std::min(area->yTop, w.cy)))
+        return;
     {
         std::lock_guard lk(w.queue->m);
         w.queue->paintPending.insert(w.handle);
@@ -17,7 +30,7 @@ void InvalidateTree(Window& w) {
     }
     w.queue->Wake();
     for (HWND c : w.children)
-        if (Window* cw = Find(c)) InvalidateTree(*cw);
+        if (Window* cw = Find(c)) InvalidateChild(*cw, area);
 }
 
 void LayoutChanged() {

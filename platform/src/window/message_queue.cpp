@@ -1,7 +1,6 @@
 // Per-thread message queues: WinInitialize, WinTerminate, WinCreateMsgQueue, WinDestroyMsgQueue,
 // and the queue plumbing that posting and cross-thread sending use.
 #include <chrono>
-#include <unordered_map>
 
 #include "window/window_system.h"
 
@@ -11,28 +10,26 @@ namespace {
 thread_local std::shared_ptr<MessageQueue> tlsQueue;
 thread_local HAB tlsAnchor = 0;
 
-std::mutex queuesLock;
-std::unordered_map<HMQ, std::weak_ptr<MessageQueue>>& Queues() {
-    static auto* queues = new std::unordered_map<HMQ, std::weak_ptr<MessageQueue>>;
-    return *queues;
-}
 std::atomic<ULONG> nextQueue{0x100};
 std::atomic<ULONG> nextAnchor{0x10};
+
+// The sender learns the result: its queue is woken (it may be waiting in its own message loop)
+// and so is a sender blocked on the message itself.
+void Complete(SentMessage& sent, MRESULT result) {
+    sent.result = result;
+    sent.done.store(true);
+    if (sent.replyTo) {
+        std::lock_guard lk(sent.replyTo->m);
+        sent.replyTo->Wake();
+    }
+    std::lock_guard lk(sent.m);
+    sent.cv.notify_all();
+}
 
 } // namespace
 
 std::shared_ptr<MessageQueue> CurrentQueue() {
     return tlsQueue;
-}
-
-void SetCurrentQueue(std::shared_ptr<MessageQueue> q) {
-    tlsQueue = std::move(q);
-}
-
-std::shared_ptr<MessageQueue> FindQueue(HMQ hmq) {
-    std::lock_guard lk(queuesLock);
-    auto it = Queues().find(hmq);
-    return it == Queues().end() ? nullptr : it->second.lock();
 }
 
 void PostToQueue(const std::shared_ptr<MessageQueue>& q, const QMSG& msg) {
@@ -54,17 +51,8 @@ bool RunSentMessages(const std::shared_ptr<MessageQueue>& q) {
             s = q->sent.front();
             q->sent.pop_front();
         }
-        s->result = CallProc(s->hwnd, s->msg, s->mp1, s->mp2);
+        Complete(*s, CallProc(s->hwnd, s->msg, s->mp1, s->mp2));
         ran = true;
-        s->done.store(true);
-        if (s->replyTo) {
-            std::lock_guard lk(s->replyTo->m);
-            s->replyTo->Wake();
-        }
-        {
-            std::lock_guard lk(s->m);
-            s->cv.notify_all();
-        }
     }
     return ran;
 }
@@ -89,16 +77,8 @@ void FailPendingSends(MessageQueue& q) {
         pending.swap(q.sent);
         q.alive = false;
     }
-    for (auto& s : pending) {
-        s->result = nullptr;
-        s->done.store(true);
-        if (s->replyTo) {
-            std::lock_guard lk(s->replyTo->m);
-            s->replyTo->Wake();
-        }
-        std::lock_guard lk(s->m);
-        s->cv.notify_all();
-    }
+    for (auto& s : pending)
+        Complete(*s, nullptr);
 }
 
 } // namespace somnara::platform::window
@@ -125,10 +105,6 @@ SOM_API HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
     q->handle = nextQueue++;
     q->hab = hab;
     q->thread = std::this_thread::get_id();
-    {
-        std::lock_guard lk(queuesLock);
-        Queues()[q->handle] = q;
-    }
     tlsQueue = q;
     return q->handle;
 }
@@ -152,10 +128,6 @@ SOM_API BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
     for (HWND h : own)
         WinDestroyWindow(h);
     FailPendingSends(*tlsQueue);
-    {
-        std::lock_guard lk(queuesLock);
-        Queues().erase(hmq);
-    }
     tlsQueue.reset();
     return TRUE;
 }

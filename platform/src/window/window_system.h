@@ -101,8 +101,6 @@ bool IsPseudo(HWND hwnd);                              // HWND_DESKTOP, HWND_OBJ
 
 // ---- Queues (message_queue.cpp) ----
 std::shared_ptr<MessageQueue> CurrentQueue(); // the calling thread's queue, or null
-std::shared_ptr<MessageQueue> FindQueue(HMQ hmq);
-void SetCurrentQueue(std::shared_ptr<MessageQueue> q);
 void PostToQueue(const std::shared_ptr<MessageQueue>& q, const QMSG& msg);
 // Runs the messages other threads sent to this queue; returns true if any ran.
 bool RunSentMessages(const std::shared_ptr<MessageQueue>& q);
@@ -135,8 +133,11 @@ void SetMinimized(HWND hwnd, bool minimized);
 // ---- Change propagation (layout.cpp) ----
 // Drops what other parts keep about destroyed windows (focus, display, paint state).
 void ForgetDestroyed(const std::vector<HWND>& gone);
-// Marks the window and its showing descendants as needing WM_PAINT; caller holds the lock.
-void InvalidateTree(Window& w);
+// Marks the window and its showing descendants as needing WM_PAINT; with an area (in w's
+// coordinates), only those that overlap it. Caller holds the lock.
+void InvalidateTree(Window& w, const RECTL* area = nullptr);
+// The same for a child, with the area in its parent's coordinates.
+void InvalidateChild(Window& child, const RECTL* parentArea);
 // After any change of windows' placement, visibility, z-order or existence: announces changed
 // visible regions to notified windows and tells the display. Call without holding the lock.
 void LayoutChanged();

@@ -1,9 +1,10 @@
 // The Wayland desktop: a layer surface on the background layer of every output (or of the one
 // named), all showing the same picture. The desktop is the largest output in pixels; each other
 // output shows the desktop's picture scaled to it by the compositor (its viewport). The
-// compositor paces the frames: a frame is drawn only once a surface's frame callback came, so an
-// output that shows nothing asks for nothing and costs nothing. Outputs come and go while it
-// runs; the connection going away is the desktop's loss.
+// compositor paces the frames: a frame is wanted only once a surface's frame callback came (and
+// no sooner than a lower rate asked for allows), so an output that shows nothing asks for nothing
+// and costs nothing, and the display loop sleeps on the connection meanwhile. Outputs come and go
+// while it runs; the connection going away is the desktop's loss.
 #include <poll.h>
 
 #include <algorithm>
@@ -14,26 +15,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
-#include "display/backend.h"
+#include "display/backend_table.h"
 #include "display/desktop.h"
+#include "display/frame_pacer.h"
+#include "display/frame_rate.h"
 #include "display/quoted.h"
-#include "display/wayland/desktop_compose.h"
+#include "display/wayland/layer_frames.h"
 #include "display/wayland/layer_output.h"
-#include "display/wayland/shm_buffer.h"
 
 namespace somnara::platform::display {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // How long the compositor may take to announce its globals and outputs and to size our surfaces
 // (swaylock-plugin wants a surface within about 4 s).
 constexpr std::chrono::milliseconds kStartLimit{3000};
-// Buffers of the desktop's size: one shown, one on its way, one to write, and one to spare for
-// an output that still holds an older frame.
-constexpr size_t kMostBuffers = 4;
+// While the compositor has not taken all our requests (its socket is full), how soon the loop
+// tries again to send the rest; the descriptors it sleeps on only say when there is input.
+constexpr std::chrono::milliseconds kUnsentRetry{1};
 
 // libwayland's own complaints (a protocol error, a runtime folder missing) would be lines of
 // their own on standard error: the latest is kept to end the one line that says what failed.
@@ -55,11 +54,11 @@ std::string WithComplaint(std::string why) {
 
 class WaylandBackend final : public Backend {
   public:
-    explicit WaylandBackend(const DesktopTarget& t) : outputName_(t.outputName) {}
+    explicit WaylandBackend(const WaylandOutputs& kind) : outputName_(kind.outputName) {}
 
-    // False, with the reason, when the desktop cannot be had; *request then tells whether the
-    // reason lies in what was asked for (no layer shell, no such output).
-    bool Open(std::string* error, bool* request) {
+    // False, with the reason, when the desktop cannot be had.
+    bool Open(OpenProblem* problem) {
+        std::string* error = &problem->why;
         // Read first: connecting takes WAYLAND_SOCKET out of the environment.
         const std::string compositor = CompositorNamed();
         wl_log_set_handler_client(KeepComplaint);
@@ -80,7 +79,7 @@ class WaylandBackend final : public Backend {
               std::pair{!globals_.compositor, "wl_compositor"}, std::pair{!globals_.shm, "wl_shm"}})
             if (missing) {
                 *error = std::string("the Wayland compositor does not offer ") + name;
-                *request = true;
+                problem->inRequest = true;
                 return false;
             }
         // The outputs' names and scales, then the sizes of the surfaces placed on them.
@@ -89,17 +88,18 @@ class WaylandBackend final : public Backend {
         if (outputs_.empty() || !std::any_of(outputs_.begin(), outputs_.end(),
                                              [](const auto& o) { return o->Placed(); })) {
             *error = NoOutputProblem();
-            *request = !outputName_.empty() && !outputs_.empty();
+            problem->inRequest = !outputName_.empty() && !outputs_.empty();
             return false;
         }
         if (!DispatchUntil([&] { return AllPlacedConfigured(); }, limit)) return Unanswered(error);
         ChooseDesktop();
+        frames_ = std::make_unique<LayerFrames>(globals_.shm, info_.cx, info_.cy);
         return true;
     }
 
     ~WaylandBackend() override {
         outputs_.clear();
-        buffers_.clear();
+        frames_.reset();
         if (globals_.viewporter) wp_viewporter_destroy(globals_.viewporter);
         if (globals_.layerShell) zwlr_layer_shell_v1_destroy(globals_.layerShell);
         if (globals_.shm) wl_shm_destroy(globals_.shm);
@@ -115,56 +115,55 @@ class WaylandBackend final : public Backend {
     bool Offscreen() const override { return false; }
     void Sync(const std::vector<TopLevelView>& views) override {
         views_ = views;
-        wholeNeeded_ = true; // windows came, went or moved: the picture is composed anew
-    }
-
-    bool WantsFrame() const override {
-        if (gone_) return false;
-        const bool asked = std::any_of(outputs_.begin(), outputs_.end(),
-                                       [](const auto& o) { return o->WantsFrame(); });
-        return asked && (FreeBuffer() || buffers_.size() < kMostBuffers);
+        frames_->Sync(views);
     }
 
     void Present(const TopLevelView& v) override {
-        if (!WantsFrame()) return;
-        ShmBuffer* buffer = TakeBuffer();
+        if (gone_) return;
+        std::string error;
+        ShmBuffer* buffer = frames_->Write(v, &error);
+        if (!error.empty()) Lose(error);
         if (!buffer) return;
-        const PictureTarget picture{buffer->Pixels(), buffer->Width(), buffer->Height(),
-                                    buffer->Pitch()};
-        const bool parts =
-            !wholeNeeded_ && CopyChangedParts(views_, v, buffer->Stale(), picture, changed_);
-        if (!parts) {
-            ComposeDesktop(views_, picture);
-            wholeNeeded_ = false;
-        }
-        buffer->Stale().Clear();
-        for (const auto& other : buffers_)
-            if (other.get() != buffer) AddChange(other->Stale(), parts);
+        ++frameCount_;
         for (const auto& o : outputs_) {
             if (!o->Configured() || o->Closed()) continue;
-            if (parts)
-                o->AddDamage(changed_);
-            else
+            if (frames_->WholeChanged())
                 o->AddWholeDamage();
-            if (o->WantsFrame()) o->Show(*buffer, frames_ + 1);
+            else
+                o->AddDamage(frames_->Changed());
+            if (o->WantsFrame()) o->Show(*buffer, frameCount_);
         }
-        newest_ = buffer;
-        ++frames_;
         Flush();
     }
 
-    void Pump(int timeoutMs, InputSink& sink) override {
-        if (gone_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-            return;
-        }
-        if (!DispatchFor(timeoutMs)) {
+    std::vector<int> Descriptors() override {
+        if (gone_) return {};
+        return {wl_display_get_fd(display_)};
+    }
+
+    Clock::time_point Dispatch(InputSink& sink) override {
+        if (gone_) return kNever;
+        const bool wanted = CanShow();
+        if (!DispatchFor(0)) {
             Lose("the connection to the Wayland compositor was lost");
-            return;
+            return kNever;
         }
         FollowOutputs(sink);
-        if (!gone_) CatchUp();
+        if (gone_) return kNever;
+        CatchUp();
+        // A frame callback or a buffer's release just made a frame wanted: the loop comes round
+        // at once, since nothing more is left to read.
+        if (!wanted && CanShow()) return Clock::now();
+        return unsent_ ? Clock::now() + kUnsentRetry : kNever;
     }
+
+    // A frame once an output asked for one, at most at the rate asked for (-max-fps, battery).
+    bool FrameWanted(Clock::time_point now) override {
+        return CanShow() && pacer_.TakeIfDue(now, FrameRateCap());
+    }
+    // Only while an output waits for a frame our clock holds back; else the compositor's frame
+    // callbacks, which Dispatch takes, make a frame wanted.
+    Clock::time_point NextFrameDue() const override { return CanShow() ? pacer_.Due() : kNever; }
 
     void StartHostedFrame(HWND) override {}
     void EndHosted(HWND) override {}
@@ -279,9 +278,9 @@ class WaylandBackend final : public Backend {
         const LONG cx = info_.cx, cy = info_.cy;
         ChooseDesktop();
         if (info_.cx != cx || info_.cy != cy) {
-            buffers_.clear(); // of the old size; the compositor keeps what it shows
-            newest_ = nullptr;
-            wholeNeeded_ = true;
+            // Buffers of the new size; the compositor keeps what it shows.
+            frames_ = std::make_unique<LayerFrames>(globals_.shm, info_.cx, info_.cy);
+            frames_->Sync(views_);
             sink.DesktopResized(info_.cx, info_.cy);
         }
     }
@@ -290,46 +289,28 @@ class WaylandBackend final : public Backend {
     // later) shows it as soon as it asks, before the module draws the next: every output shows
     // the same picture.
     void CatchUp() {
-        if (!newest_) return;
+        ShmBuffer* newest = frames_->Newest();
+        if (!newest) return;
         bool shown = false;
         for (const auto& o : outputs_)
-            if (o->WantsFrame() && o->Showing() != frames_) {
-                o->Show(*newest_, frames_);
+            if (o->WantsFrame() && o->Showing() != frameCount_) {
+                o->Show(*newest, frameCount_);
                 shown = true;
             }
         if (shown) Flush();
     }
 
-    ShmBuffer* FreeBuffer() const {
-        for (const auto& b : buffers_)
-            if (!b->Busy()) return b.get();
-        return nullptr;
-    }
-
-    ShmBuffer* TakeBuffer() {
-        if (ShmBuffer* free = FreeBuffer()) return free;
-        std::string error;
-        auto made = std::make_unique<ShmBuffer>(globals_.shm, info_.cx, info_.cy, &error);
-        if (!made->Valid()) {
-            Lose(error);
-            return nullptr;
-        }
-        buffers_.push_back(std::move(made));
-        return buffers_.back().get();
-    }
-
-    void AddChange(ChangedArea& stale, bool parts) const {
-        if (!parts) {
-            stale.AddWhole();
-            return;
-        }
-        for (const PixelRect& r : changed_)
-            stale.Add(r);
+    // Whether an output asked for a frame and there is a buffer to write it into.
+    bool CanShow() const {
+        return !gone_ && frames_->CanWrite() &&
+               std::any_of(outputs_.begin(), outputs_.end(),
+                           [](const auto& o) { return o->WantsFrame(); });
     }
 
     void Flush() {
-        if (wl_display_flush(display_) < 0 && errno != EAGAIN)
-            Lose("the connection to the Wayland compositor was lost");
+        const bool sent = wl_display_flush(display_) >= 0;
+        unsent_ = !sent && errno == EAGAIN;
+        if (!sent && !unsent_) Lose("the connection to the Wayland compositor was lost");
     }
 
     // Reads and dispatches what the compositor sent within timeoutMs. False when the connection
@@ -345,6 +326,7 @@ class WaylandBackend final : public Backend {
             }
             fd.events |= POLLOUT;
         }
+        unsent_ = fd.events & POLLOUT;
         if (poll(&fd, 1, timeoutMs) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR))) {
             if (wl_display_read_events(display_) < 0) return false;
         } else {
@@ -386,23 +368,21 @@ class WaylandBackend final : public Backend {
     wl_registry* registry_ = nullptr;
     WaylandGlobals globals_;
     std::vector<std::unique_ptr<LayerOutput>> outputs_;
-    std::vector<std::unique_ptr<ShmBuffer>> buffers_; // the desktop's size
-    ShmBuffer* newest_ = nullptr;                     // holds the newest frame
-    uint64_t frames_ = 0;                             // frames drawn: the newest one's number
+    std::unique_ptr<LayerFrames> frames_; // the desktop's pictures
+    uint64_t frameCount_ = 0;             // frames written: the newest one's number
     DesktopInfo info_;
     std::vector<TopLevelView> views_;
-    std::vector<PixelRect> changed_; // the frame's changes, reused frame to frame
-    bool wholeNeeded_ = true;        // the picture does not hold the windows as they are now
     bool outputsChanged_ = false;
+    bool unsent_ = false; // requests wait for room in the connection's socket
+    FramePacer pacer_;
     bool gone_ = false; // the connection went away: nothing more is drawn
 };
 
 } // namespace
 
-std::unique_ptr<Backend> OpenWaylandBackend(const DesktopTarget& target, std::string* error,
-                                            bool* request) {
-    auto b = std::make_unique<WaylandBackend>(target);
-    if (!b->Open(error, request)) return nullptr;
+std::unique_ptr<Backend> OpenWaylandLayerBackend(const DesktopKind& kind, OpenProblem* problem) {
+    auto b = std::make_unique<WaylandBackend>(std::get<WaylandOutputs>(kind));
+    if (!b->Open(problem)) return nullptr;
     return b;
 }
 

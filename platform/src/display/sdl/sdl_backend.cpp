@@ -1,0 +1,493 @@
+// The backend on a real display: one SDL window per showing top-level window. A borderless
+// window that covers the desktop is full screen (desktop mode) and on top; frames and dialogs are
+// ordinary managed windows; other top-level windows are borderless windows at their place. Each
+// window shows its surface through the window's own pixels (on X11 a shared-memory image): only
+// what changed is copied and sent, and no renderer is involved. Windows drawn by Dear ImGui get
+// their input through ImGui's SDL binding, one per window's context. Frames are paced by our
+// clock at the display's rate; the loop waits on SDL's X connection for events.
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "display/backend_table.h"
+#include "display/display_thread.h"
+#include "display/frame_pacer.h"
+#include "display/frame_rate.h"
+#include "display/quoted.h"
+#include "display/sdl/saver_pointer.h"
+#include "display/sdl/sdl_keys.h"
+#include "display/sdl/work_area.h"
+
+namespace somnara::platform::display {
+namespace {
+
+constexpr Uint64 kLongestHold = 100; // ms
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The display the environment names, for messages.
+std::string NamedDisplay() {
+    if (!Env("DISPLAY").empty()) return QuotedForMessage(Env("DISPLAY"));
+    return "WAYLAND_DISPLAY=" + QuotedForMessage(Env("WAYLAND_DISPLAY"));
+}
+
+struct Native {
+    SDL_Window* window = nullptr;
+    SDL_Surface* screen = nullptr; // the window's own pixels, as last used
+    bool wholeNeeded = true;       // the window's pixels do not hold the last frame shown
+    bool managed = false, fullscreen = false, shown = false;
+    bool hosted = false; // a dialog: it keeps the pointer, which saver windows hide
+    bool fitted = false; // a managed window was brought inside the work area, frame included
+    int fitTries = 0;
+    LONG x = 0, y = 0, cx = 0, cy = 0; // as last placed, desktop coordinates
+    std::vector<PixelRect> changed;    // reused frame to frame
+    std::vector<SDL_Rect> sent;
+};
+
+class SdlBackend final : public Backend {
+  public:
+    bool Open(const SdlDesktop& t, std::string* error) {
+        // The host handles SIGINT and SIGTERM itself; SDL must not turn them into quit events.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Only the kind of display the environment names: SDL would otherwise go on to its
+        // off-screen driver, and a person would wait for a window that never comes.
+        const bool x11 = !Env("DISPLAY").empty(), wayland = !Env("WAYLAND_DISPLAY").empty();
+        if (Env("SDL_VIDEODRIVER").empty() && x11 != wayland)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *error = "the display " + NamedDisplay() + " cannot be opened (" + SDL_GetError() + ")";
+            return false;
+        }
+        SDL_DisplayMode mode;
+        if (t.monitor >= SDL_GetNumVideoDisplays() ||
+            SDL_GetDesktopDisplayMode(t.monitor, &mode) != 0) {
+            *error = std::string("no desktop mode for monitor ") + std::to_string(t.monitor) +
+                     ": " + SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        SDL_Rect bounds;
+        SDL_GetDisplayBounds(t.monitor, &bounds);
+        originX_ = bounds.x;
+        originY_ = bounds.y;
+        info_.cx = mode.w;
+        info_.cy = mode.h;
+        info_.depth = SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : SDL_BITSPERPIXEL(mode.format);
+        info_.refreshHz = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        opened_ = true;
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The window's pixels straight to the window system; a texture in between (software GL
+        // where there is no GPU) costs many times the copy. SDL's wayland driver has no such
+        // path: its window surface is always a texture, and forbidding that shows no window.
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+        // Events another thread puts into SDL's queue pass no descriptor the loop waits on.
+        displayThread_ = std::this_thread::get_id();
+        SDL_SetEventFilter(TakeEventFromOtherThread, this);
+        return true;
+    }
+
+    ~SdlBackend() override {
+        if (opened_) SDL_SetEventFilter(nullptr, nullptr);
+        for (auto& [h, n] : natives_)
+            Close(n);
+        natives_.clear();
+        pointer_.Release();
+        if (opened_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    DesktopInfo Desktop() const override { return info_; }
+    bool Offscreen() const override { return false; }
+
+    void Sync(const std::vector<TopLevelView>& views) override {
+        std::vector<HWND> order;
+        for (auto& v : views) {
+            if (!v.showing || v.cx <= 0 || v.cy <= 0) continue;
+            order.push_back(v.hwnd);
+            Place(natives_[v.hwnd], v);
+        }
+        for (auto it = natives_.begin(); it != natives_.end();) {
+            if (std::find(order.begin(), order.end(), it->first) == order.end()) {
+                Close(it->second);
+                it = natives_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (order != stacking_) {
+            // Raise from the bottom up, so the topmost ends on top.
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                SDL_RaiseWindow(natives_[*it].window);
+            stacking_ = order;
+        }
+    }
+
+    void Present(const TopLevelView& v) override {
+        auto it = natives_.find(v.hwnd);
+        if (it == natives_.end() || !it->second.window || !v.surface) return;
+        Native& n = it->second;
+        if (n.managed && !n.fitted) n.fitted = FitInWorkArea(n.window, ++n.fitTries);
+        SDL_Surface* screen = SDL_GetWindowSurface(n.window);
+        if (!screen) return;
+        if (screen != n.screen) n.wholeNeeded = true; // made anew (the window was resized)
+        n.screen = screen;
+        n.sent.clear();
+        bool whole = n.wholeNeeded;
+        {
+            std::lock_guard lk(v.surface->m);
+            const int w = std::min<int>(v.surface->width, screen->w);
+            const int h = std::min<int>(v.surface->height, screen->h);
+            whole = !TakeChanges(*v.surface, n.changed) || whole;
+            if (whole) {
+                if (w < screen->w || h < screen->h) SDL_FillRect(screen, nullptr, 0);
+                n.changed.assign(1, PixelRect{0, 0, w, h});
+            }
+            for (const PixelRect& r : n.changed) {
+                SDL_Rect c{std::max<int>(r.x, 0), std::max<int>(r.y, 0), 0, 0};
+                c.w = std::min<int>(r.x + r.cx, w) - c.x;
+                c.h = std::min<int>(r.y + r.cy, h) - c.y;
+                if (c.w <= 0 || c.h <= 0) continue;
+                const uint32_t* from =
+                    v.surface->pixels.data() + size_t(c.y) * v.surface->width + c.x;
+                auto* to = static_cast<Uint8*>(screen->pixels) + size_t(c.y) * screen->pitch +
+                           size_t(c.x) * screen->format->BytesPerPixel;
+                SDL_ConvertPixels(c.w, c.h, SDL_PIXELFORMAT_RGB888, from, v.surface->width * 4,
+                                  screen->format->format, to, screen->pitch);
+                n.sent.push_back(c);
+            }
+        }
+        if (whole) n.sent.assign(1, SDL_Rect{0, 0, screen->w, screen->h});
+        n.wholeNeeded = false;
+        if (!n.hosted) pointer_.HideOver(n.window); // dialogs' frames may have shown it again
+        if (!n.sent.empty())
+            SDL_UpdateWindowSurfaceRects(n.window, n.sent.data(), int(n.sent.size()));
+    }
+
+    std::vector<int> Descriptors() override {
+        // Input held back waits for a frame: the connection is not read meanwhile.
+        if (!heldBack_.empty() || connection_ < 0) return {};
+        return {connection_};
+    }
+
+    Clock::time_point Dispatch(InputSink& sink) override {
+        if (!heldBack_.empty() && WaitsForFrame(heldBack_.front())) return HeldUntil();
+        std::deque<SDL_Event> events;
+        events.swap(heldBack_);
+        {
+            std::lock_guard lk(fromOtherThreadsLock_);
+            events.insert(events.end(), fromOtherThreads_.begin(), fromOtherThreads_.end());
+            fromOtherThreads_.clear();
+        }
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            events.push_back(e);
+        for (; !events.empty(); events.pop_front()) {
+            if (WaitsForFrame(events.front())) {
+                heldBack_ = std::move(events);
+                return HeldUntil();
+            }
+            Handle(events.front(), sink);
+        }
+        // A window system whose connection SDL does not tell is looked at once a frame.
+        if (connection_ < 0 && !natives_.empty()) return Clock::now() + FramePeriod();
+        return kNever;
+    }
+
+    bool FrameWanted(Clock::time_point now) override {
+        return pacer_.TakeIfDue(now, FrameRateCap());
+    }
+    Clock::time_point NextFrameDue() const override { return pacer_.Due(); }
+
+    void StartHostedFrame(HWND hwnd) override {
+        auto it = natives_.find(hwnd);
+        SDL_Window* window = it == natives_.end() ? nullptr : it->second.window;
+        auto bound = bound_.find(hwnd);
+        if (bound != bound_.end() && bound->second != window) {
+            ImGui_ImplSDL2_Shutdown();
+            bound_.erase(bound);
+        }
+        if (!window) return;
+        if (!bound_.count(hwnd)) {
+            ImGui_ImplSDL2_InitForSDLRenderer(window);
+            bound_[hwnd] = window;
+        }
+        ImGui_ImplSDL2_NewFrame();
+        pressedSinceFrame_.erase(hwnd);
+    }
+
+    void EndHosted(HWND hwnd) override {
+        if (bound_.erase(hwnd)) ImGui_ImplSDL2_Shutdown();
+    }
+
+  private:
+    // SDL's event filter: an event pushed by another thread is taken into a queue of our own and
+    // the loop woken (SDL calls filters before it queues the event, so a wake-up alone could come
+    // too early); SDL's own events, queued on the display thread, pass.
+    static int TakeEventFromOtherThread(void* data, SDL_Event* event) {
+        auto& backend = *static_cast<SdlBackend*>(data);
+        if (std::this_thread::get_id() == backend.displayThread_) return 1;
+        {
+            std::lock_guard lk(backend.fromOtherThreadsLock_);
+            backend.fromOtherThreads_.push_back(*event);
+        }
+        WakeDisplayLoop();
+        return 0;
+    }
+
+    static Clock::duration FramePeriod() {
+        return std::chrono::nanoseconds(1000000000 / std::max(1, FrameRateCap()));
+    }
+
+    // When the first input held back is let go even if no frame of its window came.
+    Clock::time_point HeldUntil() const {
+        const SDL_Event& e = heldBack_.front();
+        const Uint64 pressed =
+            pressedSinceFrame_.at(WindowOf(e.key.windowID)).at(e.key.keysym.scancode);
+        const Uint64 left =
+            pressed + kLongestHold - std::min(SDL_GetTicks64(), pressed + kLongestHold);
+        return Clock::now() + std::chrono::milliseconds(left);
+    }
+
+    // The descriptor of SDL's connection to the X server, once a window shows which it is.
+    void LearnConnection(SDL_Window* window) {
+        if (connection_ >= 0) return;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            connection_ = ConnectionNumber(info.info.x11.display);
+    }
+
+    // SDL's top-left origin from the window system's bottom-left one.
+    int SdlX(const TopLevelView& v) const { return originX_ + v.x; }
+    int SdlY(const TopLevelView& v) const { return originY_ + info_.cy - (v.y + v.cy); }
+
+    void Place(Native& n, const TopLevelView& v) {
+        bool fullscreen =
+            !v.managed && v.x <= 0 && v.y <= 0 && v.x + v.cx >= info_.cx && v.y + v.cy >= info_.cy;
+        if (n.window && (n.managed != v.managed || n.fullscreen != fullscreen)) Close(n);
+        if (!n.window) {
+            Uint32 flags = SDL_WINDOW_HIDDEN;
+            if (!v.managed) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+            if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
+            if (v.managed) flags |= SDL_WINDOW_RESIZABLE;
+            n.window = SDL_CreateWindow(v.title.c_str(), SdlX(v), SdlY(v), v.cx, v.cy, flags);
+            if (!n.window) {
+                SDL_Log("platform: display: a window cannot be opened: %s", SDL_GetError());
+                return;
+            }
+            n.managed = v.managed;
+            n.hosted = v.hosted;
+            n.fullscreen = fullscreen;
+            n.x = v.x;
+            n.y = v.y;
+            n.cx = v.cx;
+            n.cy = v.cy;
+            windows_[SDL_GetWindowID(n.window)] = v.hwnd;
+            LearnConnection(n.window);
+        }
+        if (!fullscreen && (n.x != v.x || n.y != v.y || n.cx != v.cx || n.cy != v.cy)) {
+            SDL_SetWindowPosition(n.window, SdlX(v), SdlY(v));
+            SDL_SetWindowSize(n.window, v.cx, v.cy);
+            n.x = v.x;
+            n.y = v.y;
+            n.cx = v.cx;
+            n.cy = v.cy;
+        }
+        if (SDL_GetWindowTitle(n.window) != v.title) SDL_SetWindowTitle(n.window, v.title.c_str());
+        if (!n.shown) {
+            SDL_ShowWindow(n.window);
+            n.shown = true;
+            if (!n.hosted) pointer_.HideOver(n.window);
+        }
+        if (n.managed) n.fitted = FitInWorkArea(n.window, n.fitTries = 0);
+    }
+
+    void Close(Native& n) {
+        if (n.window) windows_.erase(SDL_GetWindowID(n.window));
+        if (n.window) SDL_DestroyWindow(n.window);
+        n = Native{};
+    }
+
+    HWND WindowOf(Uint32 id) const {
+        auto it = windows_.find(id);
+        return it == windows_.end() ? 0 : it->second;
+    }
+
+    static int Button(Uint8 b) {
+        switch (b) {
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 3;
+        default:
+            return 4; // other buttons still end a saver but have no message
+        }
+    }
+
+    void Handle(const SDL_Event& e, InputSink& sink) {
+        Uint32 id = 0;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            id = e.key.windowID;
+            break;
+        case SDL_TEXTINPUT:
+            id = e.text.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            id = e.motion.windowID;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            id = e.button.windowID;
+            break;
+        case SDL_MOUSEWHEEL:
+            id = e.wheel.windowID;
+            break;
+        case SDL_WINDOWEVENT:
+            id = e.window.windowID;
+            break;
+        default:
+            return;
+        }
+        HWND top = WindowOf(id);
+        if (!top) return;
+        if (e.type == SDL_WINDOWEVENT) {
+            WindowEvent(top, e, sink);
+            FeedImGui(top, e, sink); // focus and leave events matter to ImGui too
+            return;
+        }
+        if (FeedImGui(top, e, sink)) return;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const input::CharMessage k =
+                input::ToCharMessage(SdlKeyEvent(e.key.keysym.sym, e.key.keysym.mod));
+            sink.Key(top, k.virtualKey, k.character, (e.key.keysym.mod & KMOD_ALT) != 0,
+                     e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            sink.Mouse(top, e.motion.x, e.motion.y, 0, false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int b = Button(e.button.button);
+            sink.Mouse(top, e.button.x, e.button.y, b, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Hands an event of a hosted window to ImGui's binding of that window; true when hosted.
+    bool FeedImGui(HWND top, const SDL_Event& e, InputSink& sink) {
+        bool press = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN;
+        return sink.HostedInput(top, press, [&] {
+            if (!bound_.count(top)) return;
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+            // The binding reads the modifiers as they are now, after every event queued; a key's
+            // own are the ones held with it.
+            ImGuiIO& io = ImGui::GetIO();
+            io.KeyShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            io.KeyCtrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            io.KeyAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            io.KeySuper = (e.key.keysym.mod & KMOD_GUI) != 0;
+            if (e.type == SDL_KEYDOWN)
+                pressedSinceFrame_[top][e.key.keysym.scancode] = SDL_GetTicks64();
+        });
+    }
+
+    // Dear ImGui samples a key's state once a frame: a key let go before the frame that saw it
+    // pressed would be lost. Its release, and what came after, wait for that frame (not longer
+    // than kLongestHold, in case the window is not drawn again).
+    bool WaitsForFrame(const SDL_Event& e) const {
+        if (e.type != SDL_KEYUP) return false;
+        auto window = pressedSinceFrame_.find(WindowOf(e.key.windowID));
+        if (window == pressedSinceFrame_.end()) return false;
+        auto pressed = window->second.find(e.key.keysym.scancode);
+        return pressed != window->second.end() && SDL_GetTicks64() - pressed->second < kLongestHold;
+    }
+
+    void WindowEvent(HWND top, const SDL_Event& e, InputSink& sink) {
+        auto it = natives_.find(top);
+        if (it == natives_.end()) return;
+        Native& n = it->second;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int x, y, w, h;
+            SDL_GetWindowPosition(n.window, &x, &y);
+            SDL_GetWindowSize(n.window, &w, &h);
+            // Back to the window system's bottom-left origin.
+            LONG px = x - originX_, py = info_.cy - ((y - originY_) + h);
+            if (n.fullscreen) px = py = 0;
+            n.x = px;
+            n.y = py;
+            n.cx = w;
+            n.cy = h;
+            sink.Placed(top, px, py, w, h);
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            sink.Minimized(top, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            sink.Minimized(top, false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            sink.CloseAsked(top);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The window's pixels still hold the last frame: send them again.
+            if (n.screen) SDL_UpdateWindowSurface(n.window);
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool opened_ = false; // SDL video was initialised (and must be quit)
+    DesktopInfo info_;
+    int originX_ = 0, originY_ = 0;
+    std::unordered_map<HWND, Native> natives_;
+    std::unordered_map<Uint32, HWND> windows_;
+    std::unordered_map<HWND, SDL_Window*> bound_; // hosted windows with ImGui's binding set up
+    // Keys of hosted windows pressed since their last ImGui frame: scancode to SDL ticks.
+    std::unordered_map<HWND, std::unordered_map<int, Uint64>> pressedSinceFrame_;
+    std::deque<SDL_Event> heldBack_; // input waiting for the next ImGui frame
+    std::vector<HWND> stacking_;
+    SaverPointer pointer_;
+    FramePacer pacer_;
+    int connection_ = -1; // SDL's X connection; -1 until known, or on other window systems
+    std::thread::id displayThread_;
+    std::mutex fromOtherThreadsLock_;
+    std::deque<SDL_Event> fromOtherThreads_; // pushed by other threads, for the next Dispatch
+};
+
+} // namespace
+
+std::unique_ptr<Backend> OpenSdlBackend(const DesktopKind& kind, OpenProblem* problem) {
+    auto b = std::make_unique<SdlBackend>();
+    if (!b->Open(std::get<SdlDesktop>(kind), &problem->why)) return nullptr;
+    return b;
+}
+
+} // namespace somnara::platform::display
