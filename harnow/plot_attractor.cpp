@@ -42,6 +42,8 @@ void PlotAttractorScalar(BYTE* image, const PlotParams& params) {
     const uint64_t height = static_cast<uint32_t>(params.height);
     const int64_t roundX = 32768 + static_cast<int64_t>(params.centreX) * 65536;
     const int64_t roundY = 32768 + static_cast<int64_t>(params.centreY) * 65536;
+    uint8_t* const drawn = params.drawnTiles;
+    const uint64_t tilesAcross = DrawnTilesAcross(params.width);
     int64_t x = 0, y = 0; // always within 32 bits
     for (LONG n = params.count; n > 0; --n) {
         const unsigned t = choices[n - 1];
@@ -55,7 +57,10 @@ void PlotAttractorScalar(BYTE* image, const PlotParams& params) {
         // Nearest whole pixel, halves upward, plus the centre; negative positions become huge.
         const uint64_t px = static_cast<uint64_t>((x + roundX) >> 16);
         const uint64_t py = static_cast<uint64_t>((y + roundY) >> 16);
-        if (px < width && py < height) ++image[py * width + px];
+        if (px < width && py < height) {
+            ++image[py * width + px];
+            drawn[py / kDrawnTileHeight * tilesAcross + px / kDrawnTileWidth] = 1;
+        }
     }
 }
 
@@ -78,6 +83,8 @@ __attribute__((target("sse4.1"))) void PlotAttractorSse41(BYTE* image, const Plo
     const uint32_t height = static_cast<uint32_t>(params.height);
     const __m128i half = _mm_set1_epi32(32768);
     const __m128i centre = _mm_setr_epi32(params.centreX, 0, params.centreY, 0);
+    uint8_t* const drawn = params.drawnTiles;
+    const size_t tilesAcross = DrawnTilesAcross(params.width);
     __m128i point = _mm_setzero_si128(); // x in lane 0, y in lane 2
     for (LONG n = params.count; n > 0; --n) {
         const Map& m = maps[choices[n - 1]];
@@ -90,7 +97,10 @@ __attribute__((target("sse4.1"))) void PlotAttractorSse41(BYTE* image, const Plo
         const __m128i pixel = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(point, half), 16), centre);
         const auto px = static_cast<uint32_t>(_mm_cvtsi128_si32(pixel));
         const auto py = static_cast<uint32_t>(_mm_extract_epi32(pixel, 2));
-        if (px < width && py < height) ++image[static_cast<size_t>(py) * width + px];
+        if (px < width && py < height) {
+            ++image[static_cast<size_t>(py) * width + px];
+            drawn[py / kDrawnTileHeight * tilesAcross + px / kDrawnTileWidth] = 1;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // The IFS render thread: the run's random set-up and palette, then per frame advance the maps,
-// clear, plot, show (every second frame when skipping) and pace with the timer or a yield.
+// clear what the last frame drew, plot, say where, show (every second frame when skipping) and pace
+// with the timer or a yield.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "drawn_tiles.h"
 #include "family.h"
 #include "frame_pacing.h"
 #include "frame_timer.h"
@@ -51,14 +53,18 @@ void IfsRenderThread(void*) {
     // A size that is not positive has no image to plot into.
     if (width <= 0 || height <= 0) return;
     uint8_t* const choices = guard.Allocate<uint8_t>(kMaxPoints);
-    // Needed for the whole run; without it the thread ends before its first frame.
-    if (!choices) return;
+    const size_t tiles = DrawnTileCount(width, height);
+    uint8_t* drawn = guard.Allocate<uint8_t>(tiles);       // this frame's tiles
+    uint8_t* drawnBefore = guard.Allocate<uint8_t>(tiles); // the last frame's
+    platform::ImageArea* areas = guard.Allocate<platform::ImageArea>(MostDrawnAreas(width, height));
+    // Needed for the whole run; without them the thread ends before its first frame.
+    if (!choices || !drawn || !drawnBefore || !areas) return;
 
     const LONG timer = ReadSharedFlag(settings.hiResTimer) != 0 ? OpenFrameTimer(1) : 0;
     IfsTransform transforms[kMapCount] = {};
-    const PlotParams params{choices,   transforms, EffectivePointCount(settings.pointCount),
-                            width / 2, height / 2, width,
-                            height};
+    PlotParams params{choices,   transforms, EffectivePointCount(settings.pointCount),
+                      width / 2, height / 2, width,
+                      height,    drawn};
     srandom(static_cast<unsigned>(SeedTime()));
     IfsRun run{choices, {}, 0};
     DrawRunStart(run);
@@ -66,14 +72,26 @@ void IfsRenderThread(void*) {
     BuildIfsPalette(palette);
     SetPalette(0, 256, palette);
     FramePacer pacer;
+    const BYTE* cleared = nullptr; // the image buffer as the last frame left it: 0 but its tiles
 
     while (!StopRequested()) {
         BYTE* image = BeginFrame();
         AdvanceMotion(run.motion, run.similarCount);
         BuildTransforms(run.motion, transforms);
         if (image != nullptr) {
-            std::memset(image, 0, static_cast<size_t>(width) * static_cast<size_t>(height));
+            const bool follows = image == cleared;
+            if (follows)
+                ClearDrawnTiles(image, width, height, drawn);
+            else
+                std::memset(image, 0, static_cast<size_t>(width) * static_cast<size_t>(height));
+            std::swap(drawn, drawnBefore);
+            std::memset(drawn, 0, tiles);
+            params.drawnTiles = drawn;
             PlotAttractor(image, params);
+            // A buffer found anew was cleared whole: the blitter compares it whole.
+            if (follows)
+                NoteDrawnAreas(areas, DrawnAreas(drawnBefore, drawn, width, height, areas));
+            cleared = image;
         }
         const FrameStep step = pacer.Next(ReadSharedFlag(settings.skipFrames) != 0);
         if (step.show) {

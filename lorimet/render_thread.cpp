@@ -1,9 +1,11 @@
 // The render thread of the lorimet module: a persistent 320 x 240 picture in which the bouncing
-// thick line is drawn and then blurred, frame after frame, until the stop request.
+// thick line is drawn and then blurred, frame after frame, until the stop request; each frame
+// tells the blitter where it can differ from the last.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "bright_area.h"
 #include "family.h"
 #include "framework/saving.h"
 #include "line_kernel.h"
@@ -37,12 +39,18 @@ void LorimetRenderThread(void*) {
     RGB2 palette[256];
     BuildLinePalette(palette, record.lineColor);
     SetPalette(0, 256, palette);
+    platform::ImageArea brightBefore{}; // in the picture the last frame showed
 
     while (!StopRequested()) {
         BounceAndMove(line, CurrentSpeed(record), RuntimeRandom);
         DrawThickLine(picture, line);
         BlurImage(picture);
-        if (BYTE* image = BeginFrame()) std::memcpy(image, picture, kImageBytes);
+        if (BYTE* image = BeginFrame()) {
+            std::memcpy(image, picture, kImageBytes);
+            const platform::ImageArea bright[2] = {brightBefore, BrightArea(picture)};
+            NoteDrawnAreas(bright, 2);
+            brightBefore = bright[1];
+        }
         PresentFrame();
         YieldAfterFrame();
     }

@@ -1,35 +1,44 @@
 #!/usr/bin/env bash
-# On-screen benchmark of our screen-saver programs beside their nearest XScreenSaver hacks: each
-# draws into a window of the screen's size on one Xvfb 1920x1080x24, interleaved and repeated, and
-# the table gives CPU seconds per second (the program's process tree plus the X server, from
-# /proc), frames per second (X Damage reports on the window, counted by build/bin/damage-count),
-# CPU milliseconds per frame, and ours/peer per frame. Then ours again on the background layer
-# of a headless sway's 1920x1080 output (-layer; CPU = program + sway, frames = the surface
-# commits in its protocol log, which costs it a little), when sway is installed. A measurement,
+# On-screen benchmark of our screen-saver programs beside their nearest XScreenSaver hacks and
+# beside the floor: each draws into a window of the screen's size on one Xvfb, interleaved and
+# repeated, and the table gives CPU seconds per second (the program's process tree plus the X
+# server, from /proc), frames per second (X Damage reports on the window, counted by
+# build/bin/damage-count), CPU milliseconds per frame, and ours/peer per frame. The floor is
+# build/bin/xshm-floor putting, frame for frame, only where the module's recorded frames change
+# colour (its CPU and the server's per frame), plus the module's kernel time per frame from its
+# benchmark (tools/bench.sh; "-" where no benchmark has the module's image size). Then ours again
+# on the background layer of a headless sway's output of the same size (-layer; CPU = program +
+# sway, frames = the surface commits in its protocol log, which costs it a little), when sway is
+# installed. A measurement,
 # not a pass/fail test.
 #
-#   tools/bench-screen.sh [-b BUILD] [-r ROUNDS] [-s SECONDS] [-w WARMUP] [MODULE...]
-#     -b BUILD    build folder with bin/somnara-<module>, test-window, damage-count (default build)
+#   tools/bench-screen.sh [-b BUILD] [-g WxH] [-r ROUNDS] [-s SECONDS] [-w WARMUP] [MODULE...]
+#     -b BUILD    build folder with bin/somnara-<module>, test-window, damage-count, xshm-floor
+#                 and the benchmarks (default build)
+#     -g WxH      screen size (default 1920x1080; 3840x2160 for a 4K screen)
 #     -r ROUNDS   rounds, each running every program once (default 3)
 #     -s SECONDS  measured seconds per run (default 4)
 #     -w WARMUP   seconds between the start and the measurement (default 2)
-#     MODULE      modules to compare (default all ten); about 2*(WARMUP+SECONDS) s per module and round
+#     MODULE      modules to compare (default all ten); about 4*(WARMUP+SECONDS) s per module and round
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build" rounds=3 seconds=4 warmup=2
-while getopts "b:r:s:w:" option; do
+build="$root/build" rounds=3 seconds=4 warmup=2 screen=1920x1080
+while getopts "b:g:r:s:w:" option; do
   case "$option" in
     b) build="$(cd "$OPTARG" && pwd)" ;;
+    g) screen="$OPTARG" ;;
     r) rounds="$OPTARG" ;;
     s) seconds="$OPTARG" ;;
     w) warmup="$OPTARG" ;;
-    *) sed -n '8,13p' "$0" >&2; exit 2 ;;
+    *) sed -n '15,22p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 for number in "$rounds" "$seconds" "$warmup"; do
   [[ "$number" =~ ^[0-9]+$ && "$number" -gt 0 ]] || { echo "bench-screen: $number is no positive whole number" >&2; exit 2; }
 done
+[[ "$screen" =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "bench-screen: $screen is no screen size WxH" >&2; exit 2; }
+screen_width="${BASH_REMATCH[1]}"
 modules=("$@")
 [ ${#modules[@]} -gt 0 ] || modules=(ambrel tarsel dastrel feltrix harnow jorvel kessith fluid lorimet blobs)
 hacks=/usr/libexec/xscreensaver
@@ -58,7 +67,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp -noreset 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -br -nolisten tcp -noreset -s 0 3>"$work/display" \
   >/dev/null 2>&1 &
 xvfb=$!
 pids+=("$xvfb")
@@ -82,13 +91,68 @@ measure() { # label command... -> "label cpu_ticks frames" on stdout
   coproc window { exec "$build/bin/test-window"; }
   local window_pid=$! wid
   read -r wid <&"${window[0]}"
-  "$@" -window-id "$wid" >/dev/null 2>&1 &
+  "$@" -window-id "$wid" >"$work/program.out" 2>&1 &
   local program=$!
+  # The floor reads and compares its frames first and says when it starts putting them.
+  if [[ "$label" == floor:* ]]; then
+    for _ in $(seq 1200); do grep -q ready "$work/program.out" && break; sleep 0.05; done
+  fi
   sleep "$warmup"
   local before server_before frames
   before="$(ticks_of_tree "$program")" server_before="$(ticks_of_tree "$xvfb")"
   frames="$("$build/bin/damage-count" "$wid" "$seconds")"
   echo "$label $(($(ticks_of_tree "$program") - before + $(ticks_of_tree "$xvfb") - server_before)) $frames"
+  kill "$program" "$window_pid"
+  wait "$program" "$window_pid" 2>/dev/null || true
+}
+
+# The frames the floor puts: each module's own, recorded at the screen's size with the seed ours
+# runs with, from where the measurement starts (the warm-up at 60 frames a second); a few
+# seconds of them, fewer on large screens, played in a loop.
+kept=120
+[ "$screen_width" -le 1920 ] || kept=60
+for m in "${modules[@]}"; do
+  mkdir "$work/frames-$m"
+  SDL_VIDEODRIVER=offscreen "$build/bin/somnara" --headless --screen "$screen" record "$m" \
+    --frames $((warmup * 60 + kept)) --seed 1 --out "$work/frames-$m" >/dev/null
+  for ((k = 0; k < warmup * 60; k++)); do rm "$work/frames-$m/$(printf 'frame-%06d.png' "$k")"; done
+done
+
+image_size() { # width and height of a module's recorded frames
+  local first
+  first="$(ls "$work/frames-$1" | head -n1)"
+  od -An -tu1 -j16 -N8 "$work/frames-$1/$first" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+}
+
+kernel_ms() { # the module's kernel per frame at its image size, from its benchmark; "-" if none
+  local m="$1" w h bench filter
+  read -r w h < <(image_size "$m")
+  case "$m" in
+    ambrel | tarsel | dastrel | feltrix) bench=fade_fade_bench filter="^$m/$w/$h\$" ;;
+    harnow) bench=harnow_ifs_bench filter="^harnow/w:$w/h:$h/points:20000\$" ;;
+    *) bench=fluid_effects_bench filter="^$m/${w}x$h\$" ;;
+  esac
+  "$build/bin/$bench" --benchmark_filter="$filter" --benchmark_min_time=0.2 \
+    --benchmark_out="$work/kernel-$m.csv" --benchmark_out_format=csv >/dev/null 2>&1 || true
+  awk -F, '
+    $1 ~ /^"/ { unit = $5; gsub(/"/, "", unit); scale = unit == "ns" ? 1e-6 : unit == "us" ? 1e-3 : unit == "ms" ? 1 : 1000
+                printf "%.3f\n", $4 * scale; found = 1; exit }
+    END { if (!found) print "-" }' "$work/kernel-$m.csv" 2>/dev/null || echo "-"
+}
+
+share() { # label command... -> "label share" on stdout: the window's share drawn per frame
+  local label="$1"; shift
+  coproc window { exec "$build/bin/test-window"; }
+  local window_pid=$! wid
+  read -r wid <&"${window[0]}"
+  "$@" -window-id "$wid" >"$work/program.out" 2>&1 &
+  local program=$!
+  if [[ "$label" == floor:* ]]; then
+    for _ in $(seq 1200); do grep -q ready "$work/program.out" && break; sleep 0.05; done
+  fi
+  sleep "$warmup"
+  echo "$label $("$build/bin/xshm-damage-share" "$wid" "$seconds" | cut -d' ' -f2)"
   kill "$program" "$window_pid"
   wait "$program" "$window_pid" 2>/dev/null || true
 }
@@ -102,7 +166,7 @@ if command -v sway >/dev/null && { [ ${#as_user[@]} -eq 0 ] || id -u somnara-tes
   chmod 755 "$work" # the test user's sway and ours reach their folder in it
   mkdir -m 755 "$work/sway" && mkdir -m 700 "$work/sway/run"
   [ ${#as_user[@]} -eq 0 ] || chown somnara-test "$work/sway/run"
-  echo "output * mode 1920x1080" >"$work/sway/config"
+  echo "output * mode $screen" >"$work/sway/config"
   chmod 644 "$work/sway/config"
   env -i PATH="$PATH" HOME="$work/sway" XDG_RUNTIME_DIR="$work/sway/run" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as_user[@]}" sway -c "$work/sway/config" \
@@ -114,7 +178,7 @@ fi
 
 measure_layer() { # module -> "layer:module cpu_ticks frames" on stdout
   env -i PATH="$PATH" HOME="$work/sway" XDG_RUNTIME_DIR="$work/sway/run" WAYLAND_DISPLAY=wayland-1 \
-    WAYLAND_DEBUG=1 "${as_user[@]}" "$build/bin/somnara-$1" -layer 2>"$work/sway/protocol" &
+    WAYLAND_DEBUG=1 "${as_user[@]}" "$build/bin/somnara-$1" -layer -seed 1 2>"$work/sway/protocol" &
   local program=$!
   sleep "$warmup"
   local before server_before commits
@@ -130,33 +194,48 @@ measure_layer() { # module -> "layer:module cpu_ticks frames" on stdout
 
 for round in $(seq "$rounds"); do
   for m in "${modules[@]}"; do
-    measure "ours:$m" "$build/bin/somnara-$m" >>"$work/samples"
+    measure "ours:$m" "$build/bin/somnara-$m" -seed 1 >>"$work/samples"
     measure "peer:$m" "$hacks/$(peer_of "$m")" >>"$work/samples"
     [ -z "$sway_pid" ] || measure_layer "$m" >>"$work/samples"
+    measure "floor:$m" "$build/bin/xshm-floor" --frames "$work/frames-$m" >>"$work/samples"
   done
   echo "bench-screen: round $round done" >&2
 done
+# What each sends, measured apart: the damage reports' rectangles load the server.
+for m in "${modules[@]}"; do
+  share "ours:$m" "$build/bin/somnara-$m" -seed 1 >>"$work/shares"
+  share "floor:$m" "$build/bin/xshm-floor" --frames "$work/frames-$m" >>"$work/shares"
+done
 
 echo
-echo "1920x1080 window on Xvfb; $rounds rounds of $seconds s; CPU = program tree + X server."
+echo "$screen window on Xvfb; $rounds rounds of $seconds s; CPU = program tree + X server;"
+echo "floor = xshm-floor's puts of the recorded colour changes + the kernel's time per frame;"
+echo "sent = share of the picture put per frame, measured in a pass of its own."
 echo
-echo "| module | peer | ours CPU s/s | peer CPU s/s | ours fps | peer fps | ours CPU ms/frame | peer CPU ms/frame | ours/peer per frame |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| module | peer | ours CPU s/s | peer CPU s/s | ours fps | peer fps | ours CPU ms/frame | peer CPU ms/frame | ours/peer per frame | puts ms/frame | kernel ms/frame | floor ms/frame | ours/floor | ours sent | floor sent |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for m in "${modules[@]}"; do
-  awk -v m="$m" -v peer="$(peer_of "$m")" -v tick="$tick" -v time="$((rounds * seconds))" '
+  awk -v m="$m" -v peer="$(peer_of "$m")" -v tick="$tick" -v time="$((rounds * seconds))" \
+      -v kernel="$(kernel_ms "$m")" -v sent="$(awk -v m="$m" '$1 == "ours:" m { print $2 }' "$work/shares")" \
+      -v floorSent="$(awk -v m="$m" '$1 == "floor:" m { print $2 }' "$work/shares")" '
     $1 == "ours:" m { ct += $2; cf += $3 }
     $1 == "peer:" m { pt += $2; pf += $3 }
+    $1 == "floor:" m { ft += $2; ff += $3 }
     END {
       oc = ct / tick / time; pc = pt / tick / time; of = cf / time; pfps = pf / time
       om = cf ? 1000 * ct / tick / cf : 0; pm = pf ? 1000 * pt / tick / pf : 0
-      printf "| %s | %s | %.2f | %.2f | %.1f | %.1f | %.2f | %.2f | %s |\n", m, peer, oc, pc, of,
-             pfps, om, pm, (om && pm) ? sprintf("%.2f", om / pm) : "-"
+      fm = ff ? 1000 * ft / tick / ff : 0
+      floor = kernel == "-" ? fm : fm + kernel
+      printf "| %s | %s | %.2f | %.2f | %.1f | %.1f | %.2f | %.2f | %s | %.2f | %s | %s%.2f | %s | %.1f%% | %.1f%% |\n",
+             m, peer, oc, pc, of, pfps, om, pm, (om && pm) ? sprintf("%.2f", om / pm) : "-", fm,
+             kernel, kernel == "-" ? ">" : "", floor, (om && floor) ? sprintf("%.2f", om / floor) : "-",
+             100 * sent, 100 * floorSent
     }' "$work/samples"
 done
 
 [ -n "$sway_pid" ] || { echo; echo "(sway is not installed: no Wayland figures)"; exit 0; }
 echo
-echo "Ours on a 1920x1080 output of a headless sway (-layer, pixman); CPU = program tree + sway."
+echo "Ours on a $screen output of a headless sway (-layer, pixman); CPU = program tree + sway."
 echo
 echo "| module | ours CPU s/s | ours fps | ours CPU ms/frame |"
 echo "|---|---:|---:|---:|"

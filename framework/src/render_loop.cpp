@@ -73,6 +73,11 @@ void PresentFrame() {
                              std::memory_order_relaxed);
 }
 
+void NoteDrawnAreas(const platform::ImageArea* areas, ULONG count) {
+    const ModuleState& state = State();
+    platform::NoteImageChanges(state.diveInstance, state.imageBuffer, areas, count);
+}
+
 void YieldAfterFrame() {
     DosSleep(RecordFlag(kModule.lowerCpuLoadOffset) != 0 ? 1 : 0);
 }

@@ -1,13 +1,16 @@
 // The attractor: nanoseconds per point at the largest point count, and a whole frame (advance,
-// build the maps, clear, plot) beside a memcpy of the same bytes.
+// build the maps, clear the last frame's tiles, plot, name the drawn areas) beside a memcpy of
+// the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "../../framework/tests/bench_ratio.h"
+#include "drawn_tiles.h"
 #include "ifs_run.h"
 
 namespace {
@@ -19,8 +22,12 @@ struct Scene {
     IfsRun run{nullptr, {}, 0};
     IfsTransform maps[kMapCount] = {};
     std::vector<BYTE> image;
+    std::vector<uint8_t> drawn, drawnBefore;
+    std::vector<somnara::platform::ImageArea> areas;
     LONG w, h;
-    Scene(LONG width, LONG height) : image(size_t(width * height)), w(width), h(height) {
+    Scene(LONG width, LONG height)
+        : image(size_t(width * height)), drawn(DrawnTileCount(width, height)),
+          drawnBefore(drawn.size()), areas(MostDrawnAreas(width, height)), w(width), h(height) {
         srandom(1);
         run.choices = choices.data();
         DrawRunStart(run);
@@ -28,15 +35,20 @@ struct Scene {
     void Frame(LONG count) {
         AdvanceMotion(run.motion, run.similarCount);
         BuildTransforms(run.motion, maps);
-        std::memset(image.data(), 0, image.size());
-        PlotAttractor(image.data(), PlotParams{choices.data(), maps, count, w / 2, h / 2, w, h});
+        ClearDrawnTiles(image.data(), w, h, drawn.data());
+        drawn.swap(drawnBefore);
+        std::fill(drawn.begin(), drawn.end(), 0);
+        PlotAttractor(image.data(),
+                      PlotParams{choices.data(), maps, count, w / 2, h / 2, w, h, drawn.data()});
+        benchmark::DoNotOptimize(DrawnAreas(drawnBefore.data(), drawn.data(), w, h, areas.data()));
     }
 };
 
 void PlotPerPoint(benchmark::State& state) {
     Scene scene(1920, 1080);
     scene.Frame(kMaxPoints);
-    const PlotParams params{scene.choices.data(), scene.maps, kMaxPoints, 960, 540, 1920, 1080};
+    const PlotParams params{scene.choices.data(), scene.maps, kMaxPoints, 960, 540, 1920, 1080,
+                            scene.drawn.data()};
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         PlotAttractor(scene.image.data(), params);

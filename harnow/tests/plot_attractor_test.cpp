@@ -14,12 +14,14 @@ struct Plot {
     std::vector<uint8_t> choices = std::vector<uint8_t>(kMaxPoints, 0);
     IfsTransform maps[3] = {};
     std::vector<BYTE> image;
+    std::vector<uint8_t> drawn;
     LONG width, height;
-    Plot(LONG w, LONG h) : image(size_t(w * h), 0), width(w), height(h) {}
+    Plot(LONG w, LONG h)
+        : image(size_t(w * h), 0), drawn(DrawnTileCount(w, h)), width(w), height(h) {}
     void Run(LONG count) {
         std::fill(image.begin(), image.end(), 0);
         PlotAttractor(image.data(), PlotParams{choices.data(), maps, count, width / 2, height / 2,
-                                               width, height});
+                                               width, height, drawn.data()});
     }
     int Lit() const {
         return int(std::count_if(image.begin(), image.end(), [](BYTE v) { return v != 0; }));
@@ -107,14 +109,17 @@ TEST(PlotAttractor, ManyFramesStayInsideTheImage) {
                             {0, 55705, -55705, 0, 0, -9830400}};
     BYTE* image = guarded.data() + 4096;
     std::fill(image, image + w * h, 0);
-    PlotAttractor(image, PlotParams{choices.data(), maps, kMaxPoints, w / 2, h / 2, w, h});
+    std::vector<uint8_t> drawn(DrawnTileCount(w, h));
+    PlotAttractor(image,
+                  PlotParams{choices.data(), maps, kMaxPoints, w / 2, h / 2, w, h, drawn.data()});
     for (size_t i = 0; i < 4096; ++i) {
         ASSERT_EQ(guarded[i], 0xCD);
         ASSERT_EQ(guarded[guarded.size() - 1 - i], 0xCD);
     }
 }
 
-// The chaos game exactly as described, in 32-bit registers, one step after the other.
+// The chaos game exactly as described, in 32-bit registers, one step after the other; each point
+// marks the tile it lands in.
 void PlotStraightforward(BYTE* image, const PlotParams& p) {
     auto shifted = [](int32_t m, int32_t v) {
         return static_cast<uint32_t>((static_cast<int64_t>(m) * v) >> 16);
@@ -130,7 +135,10 @@ void PlotStraightforward(BYTE* image, const PlotParams& p) {
         y = ny;
         const int32_t px = (static_cast<int32_t>(uint32_t(x) + 32768u) >> 16) + p.centreX;
         const int32_t py = (static_cast<int32_t>(uint32_t(y) + 32768u) >> 16) + p.centreY;
-        if (px >= 0 && px < p.width && py >= 0 && py < p.height) image[py * p.width + px] += 1;
+        if (px >= 0 && px < p.width && py >= 0 && py < p.height) {
+            image[py * p.width + px] += 1;
+            p.drawnTiles[size_t(py / 8) * DrawnTilesAcross(p.width) + size_t(px / 16)] = 1;
+        }
     }
 }
 
@@ -142,17 +150,23 @@ TEST(PlotAttractor, GivesTheStraightforwardImageOverManyFrames) {
         DrawRunStart(run);
         for (auto [w, h] : {std::pair{320, 240}, std::pair{961, 541}, std::pair{1920, 1080}}) {
             std::vector<BYTE> fast(size_t(w * h)), straight(fast.size());
+            std::vector<uint8_t> fastTiles(DrawnTileCount(w, h)), straightTiles(fastTiles.size());
             IfsTransform maps[kMapCount];
             for (int frame = 0; frame < 20; ++frame) {
                 AdvanceMotion(run.motion, run.similarCount);
                 BuildTransforms(run.motion, maps);
                 const LONG count = frame % 2 ? kMaxPoints : 1 + frame * 997;
-                const PlotParams params{choices.data(), maps, count, w / 2, h / 2, w, h};
                 std::fill(fast.begin(), fast.end(), 0);
                 std::fill(straight.begin(), straight.end(), 0);
-                PlotAttractor(fast.data(), params);
-                PlotStraightforward(straight.data(), params);
+                std::fill(fastTiles.begin(), fastTiles.end(), 0);
+                std::fill(straightTiles.begin(), straightTiles.end(), 0);
+                PlotAttractor(fast.data(), PlotParams{choices.data(), maps, count, w / 2, h / 2, w,
+                                                      h, fastTiles.data()});
+                PlotStraightforward(straight.data(), PlotParams{choices.data(), maps, count, w / 2,
+                                                                h / 2, w, h, straightTiles.data()});
                 ASSERT_EQ(fast, straight)
+                    << w << "x" << h << " seed " << seed << " frame " << frame;
+                ASSERT_EQ(fastTiles, straightTiles)
                     << w << "x" << h << " seed " << seed << " frame " << frame;
             }
         }
@@ -169,12 +183,15 @@ TEST(PlotAttractor, SumsWrapIn32Bits) {
         {65536 * 3, 65536 * 2, -65536 * 5, 65536, 1 << 30, -(1 << 30)},
         {-70000, 70000, 90000, -90000, 5, -5}};
     std::vector<BYTE> fast(64 * 64), straight(fast.size());
-    const PlotParams params{choices.data(), maps, 4096, 32, 32, 64, 64};
-    PlotStraightforward(straight.data(), params);
+    std::vector<uint8_t> fastTiles(DrawnTileCount(64, 64)), straightTiles(fastTiles.size());
+    PlotStraightforward(straight.data(), PlotParams{choices.data(), maps, 4096, 32, 32, 64, 64,
+                                                    straightTiles.data()});
     for (auto plot : {PlotAttractor, PlotAttractorScalar}) {
         std::fill(fast.begin(), fast.end(), 0);
-        plot(fast.data(), params);
+        std::fill(fastTiles.begin(), fastTiles.end(), 0);
+        plot(fast.data(), PlotParams{choices.data(), maps, 4096, 32, 32, 64, 64, fastTiles.data()});
         EXPECT_EQ(fast, straight);
+        EXPECT_EQ(fastTiles, straightTiles);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <new>
 
 #include "framework/module.h"
+#include "somnara/video.h"
 
 namespace somnara::framework {
 
@@ -51,8 +52,11 @@ class CrashGuard {
 };
 
 bool StopRequested();
-BYTE* BeginFrame();     // DiveBeginImageBufferAccess: the image buffer's address
-void PresentFrame();    // DiveEndImageBufferAccess, DiveBlitImage, frameCounter + 1
+BYTE* BeginFrame();  // DiveBeginImageBufferAccess: the image buffer's address
+void PresentFrame(); // DiveEndImageBufferAccess, DiveBlitImage, frameCounter + 1
+// NoteImageChanges for the image buffer: this frame (and any not shown since the last blit)
+// changed only these areas.
+void NoteDrawnAreas(const platform::ImageArea* areas, ULONG count);
 void YieldAfterFrame(); // DosSleep(1) when the module's lowerCpuLoad flag is set, else DosSleep(0)
 ULONG SetPalette(ULONG first, ULONG count, const RGB2* entries); // DiveSetSourcePalette
 

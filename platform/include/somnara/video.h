@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "os2/dive.h"
 #include "os2/types.h"
 #include "somnara/files.h"
 
@@ -114,6 +115,22 @@ class SOM_EXPORT BlitTarget {
     virtual void Present(const BlitSurface& surface) = 0;
 };
 SOM_EXPORT void SetBlitTarget(BlitTarget* target);
+
+// ---- Effects that know where they drew ----
+
+// A rectangle of an image buffer in its pixels: line 0 is the buffer's first line; right and
+// bottom are exclusive.
+struct ImageArea {
+    ULONG left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Tells the blitter that since the buffer was last blitted the colours its pixels show changed
+// only inside these areas (none: nowhere), so the next DiveBlitImage of it looks only there for
+// what to show anew instead of comparing the whole image. Outside them a pixel may have taken
+// another index of the same colour. Calls before one blit add up. Without a call the whole image
+// is compared; so it is after a palette change, and when the instance's last blit was of
+// another buffer or not shown in a window. Colours changed outside the areas may stay unshown.
+SOM_EXPORT void NoteImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas, ULONG count);
 
 // ---- How the picture is shown on screen ----
 

@@ -1,8 +1,12 @@
-// Tile by tile comparison of a blitter's frames.
+// Tile by tile comparison of a blitter's frames by the colours they show, and the few rectangles
+// that cover what changed.
 #include "video/change_tracker.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "video/changed_cover.h"
+#include "video/put_cost.h"
 
 namespace somnara::platform::video {
 namespace {
@@ -25,11 +29,6 @@ bool SameGeometry(const BlitGeometry& a, const BlitGeometry& b) {
 int64_t CeilDiv(int64_t a, int64_t b) {
     return (a + b - 1) / b;
 }
-
-// Source tiles [left, right) x [top, bottom), in image pixels.
-struct SourceRect {
-    ULONG left, right, top, bottom;
-};
 
 // The window pixels that can show any of the source rectangle, as the blit kernel maps
 // destination pixels to source pixels (column srcX + dx * srcWidth / dstWidth, rows likewise,
@@ -59,18 +58,36 @@ display::PixelRect ToWindow(const SourceRect& s, const BlitGeometry& g, ULONG im
     return {LONG(x0), LONG(y0), LONG(x1 - x0), LONG(y1 - y0)};
 }
 
+// True when the n pixels show the same colours now as the copy did.
+bool SameColours(const BYTE* now, const BYTE* was, ULONG n, const uint32_t* colours,
+                 const uint32_t* wasColours, bool samePalette) {
+    if (samePalette && std::memcmp(now, was, n) == 0) return true;
+    for (ULONG i = 0; i < n; ++i)
+        if (colours[now[i]] != wasColours[was[i]]) return false;
+    return true;
+}
+
+// Tile marks while comparing.
+constexpr uint8_t kSkip = 0, kLook = 1, kChanged = 2;
+
 } // namespace
 
 bool ChangeTracker::Compare(const BlitSource& source, const BlitGeometry& geometry,
-                            const BlitPalette& palette, const display::SurfaceLock& lock,
+                            const BlitPalette& palette, const ChangeNote& note,
+                            const display::SurfaceLock& lock,
                             std::vector<display::PixelRect>& changed) {
     changed.clear();
-    if (!known_ || !SameSetting(source, geometry, palette, lock)) {
-        Remember(source, geometry, palette, lock);
+    const bool follows = note.blit == blit_ + 1 && source.pixels == memory_;
+    blit_ = note.blit;
+    memory_ = source.pixels;
+    if (!known_ || !SameSetting(source, geometry, lock)) {
+        Remember(source, geometry, palette);
         return false;
     }
     known_ = false; // until Drawn
-    MarkChangedTiles(source);
+    MarkTilesToCompare(palette, follows ? note : ChangeNote{});
+    CompareMarkedTiles(source, palette.pixel);
+    std::memcpy(colours_, palette.pixel, sizeof colours_);
     return ChangedRects(geometry, lock, changed);
 }
 
@@ -86,89 +103,97 @@ void ChangeTracker::Drawn(const display::SurfaceLock& lock) {
 }
 
 bool ChangeTracker::SameSetting(const BlitSource& source, const BlitGeometry& geometry,
-                                const BlitPalette& palette,
                                 const display::SurfaceLock& lock) const {
     return source.width == width_ && source.height == height_ &&
            lock.surfaceSerial == surfaceSerial_ && lock.version == surfaceVersion_ &&
            lock.pixels == pixels_ && lock.pitch == pitch_ && lock.width == lockWidth_ &&
-           lock.height == lockHeight_ && SameGeometry(geometry, geometry_) &&
-           std::memcmp(palette.pixel, palette_, sizeof palette_) == 0;
+           lock.height == lockHeight_ && SameGeometry(geometry, geometry_);
 }
 
 void ChangeTracker::Remember(const BlitSource& source, const BlitGeometry& geometry,
-                             const BlitPalette& palette, const display::SurfaceLock&) {
+                             const BlitPalette& palette) {
     known_ = false; // until Drawn
     width_ = source.width;
     height_ = source.height;
-    tilesAcross_ = (width_ + kTileWidth - 1) / kTileWidth;
-    tilesDown_ = (height_ + kTileHeight - 1) / kTileHeight;
+    grid_ = GridFor(width_, height_, geometry.dstWidth / std::max<ULONG>(geometry.srcWidth, 1),
+                    geometry.dstHeight / std::max<ULONG>(geometry.srcHeight, 1), 0);
     previous_.resize(size_t{width_} * height_);
     for (ULONG y = 0; y < height_; ++y)
         std::memcpy(previous_.data() + size_t{y} * width_,
                     source.pixels + size_t{y} * source.lineBytes, width_);
-    marks_.assign(size_t{tilesAcross_} * tilesDown_, 0);
+    marks_.assign(size_t{grid_.across} * grid_.down, kSkip);
     geometry_ = geometry;
-    std::memcpy(palette_, palette.pixel, sizeof palette_);
+    std::memcpy(colours_, palette.pixel, sizeof colours_);
 }
 
-void ChangeTracker::MarkChangedTiles(const BlitSource& source) {
-    std::fill(marks_.begin(), marks_.end(), 0);
-    for (ULONG y = 0; y < height_; ++y) {
-        const BYTE* now = source.pixels + size_t{y} * source.lineBytes;
-        BYTE* was = previous_.data() + size_t{y} * width_;
-        uint8_t* band = marks_.data() + size_t{y / kTileHeight} * tilesAcross_;
-        for (ULONG t = 0; t < tilesAcross_; ++t) {
-            const ULONG x = t * kTileWidth, count = std::min(kTileWidth, width_ - x);
-            // Once a tile is marked its lines are copied without looking.
-            if (!band[t] && std::memcmp(now + x, was + x, count) == 0) continue;
-            band[t] = 1;
-            std::memcpy(was + x, now + x, count);
+void ChangeTracker::MarkTilesToCompare(const BlitPalette& palette, const ChangeNote& note) {
+    // A new palette may change the colour of any pixel, said to have changed or not.
+    if (!note.given || std::memcmp(palette.pixel, colours_, sizeof colours_) != 0) {
+        std::fill(marks_.begin(), marks_.end(), kLook);
+        return;
+    }
+    std::fill(marks_.begin(), marks_.end(), kSkip);
+    for (const ImageArea& a : note.areas) {
+        const ULONG right = std::min(a.right, width_), bottom = std::min(a.bottom, height_);
+        if (a.left >= right || a.top >= bottom) continue;
+        for (ULONG b = a.top / grid_.tileHeight; b <= (bottom - 1) / grid_.tileHeight; ++b)
+            std::fill_n(marks_.begin() + size_t{b} * grid_.across + a.left / grid_.tileWidth,
+                        (right - 1) / grid_.tileWidth - a.left / grid_.tileWidth + 1, kLook);
+    }
+}
+
+void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t* colours) {
+    const bool samePalette = std::memcmp(colours, colours_, sizeof colours_) == 0;
+    for (ULONG b = 0; b < grid_.down; ++b) {
+        uint8_t* band = marks_.data() + size_t{b} * grid_.across;
+        const bool all = std::all_of(band, band + grid_.across, [](uint8_t m) { return m; });
+        if (!all && std::none_of(band, band + grid_.across, [](uint8_t m) { return m; })) continue;
+        const ULONG top = b * grid_.tileHeight, bottom = std::min(top + grid_.tileHeight, height_);
+        for (ULONG y = top; y < bottom; ++y) {
+            const BYTE* now = source.pixels + size_t{y} * source.lineBytes;
+            BYTE* was = previous_.data() + size_t{y} * width_;
+            // A line that is the same byte for byte needs no look at its tiles.
+            if (all && samePalette && std::memcmp(now, was, width_) == 0) continue;
+            for (ULONG t = 0; t < grid_.across; ++t) {
+                if (band[t] == kSkip) continue;
+                const ULONG x = t * grid_.tileWidth, n = std::min(grid_.tileWidth, width_ - x);
+                if (band[t] == kLook &&
+                    !SameColours(now + x, was + x, n, colours, colours_, samePalette))
+                    band[t] = kChanged;
+                // The copy always takes the new indices: the next palette applies to them.
+                std::memcpy(was + x, now + x, n);
+            }
         }
+        for (ULONG t = 0; t < grid_.across; ++t)
+            band[t] = band[t] == kChanged;
     }
 }
 
 bool ChangeTracker::ChangedRects(const BlitGeometry& geometry, const display::SurfaceLock& lock,
                                  std::vector<display::PixelRect>& changed) const {
-    thread_local std::vector<SourceRect> rects;
-    rects.clear();
-    const size_t mostRects = display::ChangedArea::kMaxRects / 2;
-    size_t changedTiles = 0;
-    for (ULONG b = 0; b < tilesDown_; ++b) {
-        const size_t thisBand = rects.size();
-        const uint8_t* band = marks_.data() + size_t{b} * tilesAcross_;
-        const ULONG top = b * kTileHeight, bottom = std::min(top + kTileHeight, height_);
-        for (ULONG t = 0; t < tilesAcross_;) {
-            if (!band[t]) {
-                ++t;
-                continue;
-            }
-            ULONG end = t;
-            while (end < tilesAcross_ && band[end])
-                ++end;
-            changedTiles += end - t;
-            const ULONG left = t * kTileWidth, right = std::min(end * kTileWidth, width_);
-            // A run under one of the same columns ending on the band above lengthens that one.
-            auto above =
-                std::find_if(rects.begin(), rects.begin() + thisBand, [&](const SourceRect& r) {
-                    return r.left == left && r.right == right && r.bottom == top;
-                });
-            if (above != rects.begin() + thisBand)
-                above->bottom = bottom;
-            else
-                rects.push_back({left, right, top, bottom});
-            // Past very many pieces the whole frame costs no more.
-            if (rects.size() > mostRects) return false;
-            t = end;
-        }
-    }
-    // Nor past half the image.
-    if (2 * changedTiles > marks_.size()) return false;
-    for (const SourceRect& r : rects) {
+    const double windowPixels = double(lock.width) * double(lock.height);
+    TileGrid grid = grid_;
+    grid.windowPixelsPerPixel = windowPixels / std::max(double(width_) * double(height_), 1.0);
+    thread_local std::vector<SourceRect> cover;
+    CoverChangedTiles(marks_.data(), grid, kMostRects, cover);
+    double pixels = 0;
+    LONG top = lock.height, bottom = 0;
+    for (const SourceRect& r : cover) {
         const display::PixelRect w =
             ToWindow(r, geometry, width_, height_, lock.width, lock.height);
-        if (w.cx > 0 && w.cy > 0) changed.push_back(w);
+        if (w.cx <= 0 || w.cy <= 0) continue;
+        changed.push_back(w);
+        pixels += double(w.cx) * double(w.cy);
+        top = std::min(top, w.y);
+        bottom = std::max(bottom, w.y + w.cy);
     }
-    return true;
+    if (changed.empty() || PiecesCost(pixels, double(changed.size())) <
+                               BandCost(double(lock.width) * double(bottom - top)))
+        return true;
+    // One band the window's width from the first changed line to the last costs the server
+    // less than the pieces; over the whole height that is the whole frame.
+    changed.assign(1, display::PixelRect{0, top, lock.width, bottom - top});
+    return top > 0 || bottom < lock.height;
 }
 
 } // namespace somnara::platform::video

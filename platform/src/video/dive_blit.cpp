@@ -30,6 +30,7 @@ struct BlitSnapshot {
     LONG screenX, screenY;
     video::BlitGeometry geometry;
     display::BlitPlace place;
+    video::ChangeNote changeNote; // where the effect said it drew since its last blit
 };
 
 void Record(const video::ImageBuffer& image, const RGB2* palette) {
@@ -88,8 +89,9 @@ void BlitIntoWindow(video::DiveInstance& dive, const video::BlitSource& from,
     std::lock_guard guard(dive.changesMutex);
     const bool whole = blit != video::BlitScaled || dive.overlayShown || video::OverlayWanted();
     // changed then lists all that differs from the latest frame.
-    const bool partly =
-        dive.changes.Compare(from, g, snapshot.blitPalette, tracked, changed) && !whole;
+    const bool partly = dive.changes.Compare(from, g, snapshot.blitPalette, snapshot.changeNote,
+                                             tracked, changed) &&
+                        !whole;
     if (partly && !(lock.lacking && lock.lacking->Whole())) {
         for (const display::PixelRect& r : changed)
             blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
@@ -183,6 +185,7 @@ SOM_API ULONG APIENTRY DiveBlitImage(HDIVE instance, ULONG source, ULONG destina
         snapshot.geometry = dive->geometry;
         snapshot.place = dive->place;
     }
+    video::TakeChangeNote(*dive, *image, snapshot.changeNote);
     Record(*image, snapshot.palette);
     if (!snapshot.blitterSet) {
         if (!blitTarget.load()) display::WaitForFrameTurn();

@@ -8,6 +8,7 @@
 #include "display/blit_place.h"
 #include "os2/dive.h"
 #include "video/blit_kernel.h"
+#include "video/change_note.h"
 #include "video/change_tracker.h"
 
 namespace somnara::platform::video {
@@ -36,6 +37,8 @@ struct DiveInstance {
     display::BlitPlace place; // the blitter's window, resolved at set-up and on layout changes
     std::map<ULONG, std::shared_ptr<ImageBuffer>> buffers;
     ULONG nextBuffer = 1;    // 0 is DIVE_BUFFER_SCREEN
+    uint64_t blits = 0;      // DiveBlitImage calls so far
+    ChangeNote pendingNote;  // what the effect said about its next blit
     std::mutex changesMutex; // guards changes and overlayShown, held across a blit into a window
     ChangeTracker changes;
     bool overlayShown = false; // the last frame drawn into the window had text over it
