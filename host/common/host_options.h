@@ -14,6 +14,7 @@ struct HostOptions {
     bool headless = false;   // --headless (also when there is no display)
     int screenWidth = 1024;  // --screen WxH of the off-screen desktop
     int screenHeight = 768;
+    bool verbose = false; // --verbose: also what is normal but may be worth knowing
 };
 
 // A failure the host reports with one line on standard error and an exit status (design: 1 run

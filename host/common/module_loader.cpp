@@ -25,7 +25,8 @@ std::string LocateModule(const std::string& nameOrPath, const HostOptions& optio
         if (!IsFile(nameOrPath))
             throw HostError(2, "unknown module '" + Printable(nameOrPath) + "': there is no " +
                                    Printable(nameOrPath) + ".so in " +
-                                   Printable(options.modulesDir));
+                                   Printable(options.modulesDir) +
+                                   " (somnara list shows the modules there)");
     }
     if (!IsFile(nameOrPath)) throw HostError(2, Printable(nameOrPath) + ": no such module file");
     return nameOrPath;

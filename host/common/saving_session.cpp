@@ -84,8 +84,9 @@ class RunWatch {
     std::thread thread_; // last: started once the rest is ready
 };
 
-bool AnyWindowOnTheDesktop() {
-    return WinQueryWindow(HWND_DESKTOP, QW_TOP) != 0;
+// A module's start puts its window on top of the desktop's windows.
+HWND TopWindow() {
+    return WinQueryWindow(HWND_DESKTOP, QW_TOP);
 }
 
 } // namespace
@@ -109,12 +110,12 @@ RunResult RunSaving(Module& module, const OwnerWindow& owner, LONG priority,
                     const RunLimits& limits) {
     const HAB anchorBlock = StartSession().anchorBlock;
     RunResult result;
-    const bool windowsBefore = AnyWindowOnTheDesktop();
+    const HWND topBefore = TopWindow();
     const auto started = std::chrono::steady_clock::now();
     LONG priorityFlag = priority;
     module.Call(protocol::kBeginSaving, &priorityFlag);
 
-    if (!windowsBefore && !AnyWindowOnTheDesktop()) {
+    if (TopWindow() == topBefore) {
         // The start beeped and made nothing; a stop request is harmless and keeps the protocol.
         result.end = RunEnd::NoOutput;
         module.Call(protocol::kEndSaving);

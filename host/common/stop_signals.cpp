@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "somnara/files.h"
+
 namespace somnara::host {
 
 namespace {
@@ -67,6 +69,9 @@ void Watch(std::chrono::milliseconds bound) {
     }
     std::this_thread::sleep_for(bound - kExitAllowance);
     FlushIfFree();
+    // The cleanup has not ended in time, perhaps inside a file's final write: that file is
+    // dropped whole rather than left as a hidden temporary.
+    platform::DiscardUnfinishedFiles();
     Die(signalNumber);
 }
 

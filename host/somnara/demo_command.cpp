@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "command_registry.h"
+#include "commands.h"
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "module_rotation.h"
+#include "printable.h"
 #include "recording_session.h"
-#include "seconds_option.h"
+#include "rotation_backdrop.h"
 #include "somnara/display.h"
 #include "stop_signals.h"
 
@@ -19,12 +20,6 @@ namespace somnara::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct DemoArguments {
-    double seconds = 10;   // on screen, per module; 0: until a key moves on
-    long long frames = 90; // off screen, per module
-    std::string out = "demo";
-} arguments;
 
 // The demo's keys on screen. A letter matches in either case.
 struct DemoKey {
@@ -51,24 +46,12 @@ std::optional<Step> DemoStepOf(const QMSG& message) {
     return std::nullopt;
 }
 
-// "Right, Space, n: next; ..." from the table, for --help.
-std::string KeysHelp() {
-    std::string help;
-    for (Step step : {Step::Next, Step::Previous, Step::End}) {
-        std::string names;
-        for (const DemoKey& k : kDemoKeys)
-            if (k.step == step) names += (names.empty() ? "" : ", ") + std::string(k.name);
-        const char* what = step == Step::Next ? "next" : step == Step::Previous ? "back" : "end";
-        help += (help.empty() ? "" : "; ") + names + ": " + what;
-    }
-    return help;
-}
-
 // Right past the last module ends the demo; Left at the first shows the first again, as a slide
 // show stays on its first slide.
-void ShowOnScreen(std::vector<std::unique_ptr<Module>>& modules, const OwnerWindow& owner) {
+void ShowOnScreen(std::vector<std::unique_ptr<Module>>& modules, const OwnerWindow& owner,
+                  double seconds) {
     for (size_t shown = 0; shown < modules.size();) {
-        const Turn turn{shown + 1, modules.size(), arguments.seconds};
+        const Turn turn{shown + 1, modules.size(), seconds};
         const Step step = TakeTurn(*modules[shown], owner, turn, DemoStepOf);
         if (StopSignalReceived()) return;
         switch (step) {
@@ -91,7 +74,7 @@ void PrintRate(const Module& module, const RunResult& result, const std::string&
     std::fflush(stdout);
 }
 
-void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& folder,
+void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& folder, ULONG frames,
                      const Turn& turn) {
     AnnounceTurn(module, turn);
     const fs::path target = folder / module.name();
@@ -100,7 +83,7 @@ void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& f
     RecordingRequest request;
     request.folder = target.string();
     request.format = platform::RecordingFormat::Gif;
-    request.frames = static_cast<ULONG>(arguments.frames);
+    request.frames = frames;
     request.stallTimeout = std::chrono::seconds(3);
     const RecordingOutcome outcome = RecordFrames(module, owner, request);
     if (!outcome.written) throw HostError(1, "demo: " + outcome.error);
@@ -121,55 +104,44 @@ void RecordOffScreen(Module& module, const OwnerWindow& owner, const fs::path& f
                      DescribeEnd(outcome.run));
 }
 
-void RunDemo(const HostOptions& options) {
-    if (arguments.seconds < 0)
-        throw HostError(2, "demo: --each must not be negative (0: until a key moves on)");
-    if (arguments.frames < 1 || arguments.frames > 100000)
-        throw HostError(2, "demo: --frames " + std::to_string(arguments.frames) +
-                               ": expected 1 to 100000");
+} // namespace
+
+std::string DemoKeysHelp() {
+    std::string help;
+    for (Step step : {Step::Next, Step::Previous, Step::End}) {
+        std::string names;
+        for (const DemoKey& k : kDemoKeys)
+            if (k.step == step) names += (names.empty() ? "" : ", ") + std::string(k.name);
+        const char* what = step == Step::Next ? "next" : step == Step::Previous ? "back" : "end";
+        help += (help.empty() ? "" : "; ") + names + ": " + what;
+    }
+    return help;
+}
+
+void RunDemo(const HostOptions& options, const DemoOptions& demo) {
     // Off screen the demo records, and the writer is the clock.
     ConfigureDesktop(options, kDefaultDepth, true);
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     const bool onScreen = !platform::DisplayIsOffscreen();
-    const fs::path folder(arguments.out);
+    const fs::path folder(demo.out);
     std::vector<std::unique_ptr<Module>> modules =
         ModulesByTitle(options, session.anchorBlock, owner);
     if (onScreen) {
-        ShowOnScreen(modules, owner);
+        const RotationBackdrop backdrop(session.anchorBlock);
+        ShowOnScreen(modules, owner, demo.seconds);
         return;
     }
     std::error_code error;
     fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error))
-        throw HostError(2, "demo: --out " + folder.string() + ": the folder cannot be made");
-    std::printf("no display: recording %lld frames of each module into %s/\n", arguments.frames,
-                folder.string().c_str());
+        throw HostError(2, "demo: --out " + Printable(folder.string()) +
+                               ": the folder cannot be made");
+    std::printf("no display: recording %lld frames of each module into %s/\n", demo.frames,
+                Printable(folder.string()).c_str());
     for (size_t i = 0; i < modules.size() && !StopSignalReceived(); ++i)
-        RecordOffScreen(*modules[i], owner, folder, Turn{i + 1, modules.size(), 0});
+        RecordOffScreen(*modules[i], owner, folder, static_cast<ULONG>(demo.frames),
+                        Turn{i + 1, modules.size(), 0});
 }
-
-void AddDemo(CLI::App& app, HostOptions& options) {
-    static const std::string description =
-        "every module in turn: on screen when there is a display (" + KeysHelp() +
-        "), else as recordings in ./demo/";
-    auto* command = app.add_subcommand("demo", description);
-    command
-        ->add_option("--each,--seconds", arguments.seconds,
-                     "on screen: seconds per module (default 10; 0: until a key)")
-        ->type_name("S")
-        ->check(SecondsRange());
-    command
-        ->add_option("--frames", arguments.frames,
-                     "off screen: frames recorded per module (default 90)")
-        ->type_name("N");
-    command->add_option("--out", arguments.out, "off screen: the folder (default demo)")
-        ->type_name("DIR");
-    command->callback([&options] { RunDemo(options); });
-}
-
-const CommandRegistration registration(AddDemo);
-
-} // namespace
 
 } // namespace somnara::host

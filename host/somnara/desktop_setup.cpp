@@ -9,23 +9,7 @@
 
 namespace somnara::host {
 
-namespace {
-constexpr int kLargestDepth = 32;
-}
-
-void AddFaultAndDepthOptions(CLI::App& command, ULONG& faultAfter, int& depth) {
-    command
-        .add_option("--fault-after", faultAfter,
-                    "make the N-th image-buffer access fault (proves the crash path)")
-        ->type_name("N");
-    command.add_option("--depth", depth, "colour depth of the off-screen desktop (default 32)")
-        ->type_name("BITS");
-}
-
 void ConfigureDesktop(const HostOptions& options, int depth, bool unpaced) {
-    if (depth < 1 || depth > kLargestDepth)
-        throw HostError(2,
-                        "--depth " + std::to_string(depth) + ": expected 1 to 32 bits per pixel");
     platform::DisplayOptions display;
     display.headless = options.headless;
     display.width = options.screenWidth;

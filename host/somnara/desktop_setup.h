@@ -1,21 +1,14 @@
 // The desktop a saving command runs on: the host's --headless and --screen with the command's
-// --depth (added together with --fault-after), and the screenshot of it.
+// --depth, and the screenshot of it.
 #pragma once
 
 #include <string>
 
-#include "command_registry.h"
-#include "os2/types.h"
+#include "host_options.h"
 
 namespace somnara::host {
 
-inline constexpr int kDefaultDepth = 32;
-
-// The options every saving command ends with: --fault-after (the N-th image-buffer access
-// faults) and --depth of the off-screen desktop.
-void AddFaultAndDepthOptions(CLI::App& command, ULONG& faultAfter, int& depth);
-
-// Chooses the desktop before the window system starts. Bad depths are bad usage (exit 2).
+// Chooses the desktop before the window system starts.
 // unpaced: off-screen frames as fast as they come (recordings, measurements), not at 60 Hz.
 void ConfigureDesktop(const HostOptions& options, int depth, bool unpaced);
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "command_registry.h"
+#include "commands.h"
 #include "host_session.h"
 #include "module_directory.h"
 #include "module_loader.h"
@@ -20,7 +20,9 @@ struct ListedModule {
     uint32_t enabled;
 };
 
-void RunList(const HostOptions& options) {
+} // namespace
+
+void ListModules(const HostOptions& options) {
     const HostSession& session = StartSession();
     std::vector<ListedModule> listed;
     for (const std::string& file : ModuleFiles(options.modulesDir)) {
@@ -32,7 +34,7 @@ void RunList(const HostOptions& options) {
         } catch (const HostError& error) {
             // One stray file does not hide the other modules.
             std::fprintf(stderr, "somnara: warning: skipping %s\n",
-                         Printable(error.what()).c_str());
+                         EscapeControls(error.what()).c_str());
         }
     }
     std::sort(listed.begin(), listed.end(), [](const ListedModule& a, const ListedModule& b) {
@@ -42,14 +44,5 @@ void RunList(const HostOptions& options) {
     for (const ListedModule& module : listed)
         std::printf("%-10s %-26s %u\n", module.name.c_str(), module.title.c_str(), module.enabled);
 }
-
-void AddList(CLI::App& app, HostOptions& options) {
-    app.add_subcommand("list", "one line per module, sorted by title: name, title, enabled flag")
-        ->callback([&options] { RunList(options); });
-}
-
-const CommandRegistration registration(AddList);
-
-} // namespace
 
 } // namespace somnara::host

@@ -1,49 +1,23 @@
-// The somnara host: global options, the commands that registered themselves, and the one-line
-// errors and exit statuses every command shares.
-#include <charconv>
+// The somnara host: reads the command line, prepares the desktop and the profile every command
+// shares, runs the command, and turns failures into one line and an exit status.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "command_registry.h"
+#include "command_line.h"
 #include "host_session.h"
-#include "module_directory.h"
 #include "printable.h"
 #include "profile_check.h"
 #include "somnara/display.h"
+#include "somnara/kernel.h"
 #include "stop_signals.h"
 
 namespace somnara::host {
 
 namespace {
 
-constexpr int kBadUsage = 2;
 // From a stop signal to the exit the parent sees.
 constexpr std::chrono::milliseconds kStopBound{300};
-constexpr int kLargestScreenSide = 16384;
-
-// "WxH", both sides 1..kLargestScreenSide.
-void ParseScreenSize(const std::string& text, HostOptions& options) {
-    const auto fail = [&] {
-        throw HostError(kBadUsage, "--screen " + text +
-                                       ": expected WIDTHxHEIGHT with each side from 1 to " +
-                                       std::to_string(kLargestScreenSide) + ", such as 1024x768");
-    };
-    const size_t x = text.find('x');
-    if (x == std::string::npos) fail();
-    const auto side = [&](size_t begin, size_t end) {
-        int value = 0;
-        const char* first = text.data() + begin;
-        const char* last = text.data() + end;
-        const auto [stop, error] = std::from_chars(first, last, value);
-        if (first == last || error != std::errc() || stop != last || value < 1 ||
-            value > kLargestScreenSide)
-            fail();
-        return value;
-    };
-    options.screenWidth = side(0, x);
-    options.screenHeight = side(x + 1, text.size());
-}
 
 std::string OneLine(std::string text) {
     for (char& c : text)
@@ -54,55 +28,27 @@ std::string OneLine(std::string text) {
 }
 
 int Fail(int status, const std::string& message) {
-    // Quoted names are escaped where they are quoted; this catches any other control character.
-    std::fprintf(stderr, "somnara: %s\n", Printable(OneLine(message)).c_str());
+    // Quoted names are escaped and cut where they are quoted; this catches any other control
+    // character.
+    std::fprintf(stderr, "somnara: %s\n", EscapeControls(OneLine(message)).c_str());
     return status;
 }
 
 int Run(int argc, char** argv) {
-    CLI::App app{"Runs, configures and records the Somnara screen-saver modules.", "somnara"};
-    HostOptions options;
-    std::string screen;
-    app.add_option("--modules", options.modulesDir,
-                   "module folder (default $SOMNARA_MODULE_PATH, else beside the program)")
-        ->type_name("DIR");
-    app.add_option("--profile", options.profilePath,
-                   "profile file for the settings (default the user profile)")
-        ->type_name("FILE");
-    app.add_flag("--headless", options.headless, "use the off-screen desktop even with a display");
-    app.add_option("--screen", screen, "size of the off-screen desktop (default 1024x768)")
-        ->type_name("WxH");
-    app.set_version_flag("--version", "somnara " SOMNARA_VERSION, "print the version and exit");
-    app.require_subcommand(1);
-    for (AddCommand add : RegisteredCommands())
-        add(app, options);
-
-    // After the whole line is parsed and before the command runs.
-    app.parse_complete_callback([&] {
-        if (!screen.empty()) ParseScreenSize(screen, options);
-        if (options.modulesDir.empty()) options.modulesDir = DefaultModulesDirectory();
-        // The desktop is chosen before the window system starts; a command with options of its
-        // own for the desktop (a colour depth) may choose again before it opens a window.
-        platform::DisplayOptions display;
-        display.headless = options.headless;
-        display.width = options.screenWidth;
-        display.height = options.screenHeight;
-        platform::ConfigureDisplay(display);
-        StartSession();
-        CheckProfiles(options);
-    });
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error); // --help, --version
-        // A word that is no command leaves the parser asking for a command; name the word.
-        const std::vector<std::string> left = app.remaining();
-        if (app.get_subcommands().empty() && !left.empty())
-            return Fail(kBadUsage, "unexpected argument '" + left.front() +
-                                       "': expected a command such as list (see somnara --help)");
-        return Fail(kBadUsage, std::string(error.what()) + " (see somnara --help)");
-    }
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (!line.command) return 0; // --help or --version
+    const HostOptions& options = line.host;
+    platform::ReportDeniedPriorities(options.verbose);
+    // The desktop is chosen before the window system starts; a command with options of its own
+    // for the desktop (a colour depth) may choose again before it opens a window.
+    platform::DisplayOptions display;
+    display.headless = options.headless;
+    display.width = options.screenWidth;
+    display.height = options.screenHeight;
+    platform::ConfigureDisplay(display);
+    StartSession();
+    CheckProfiles(options);
+    line.command(options);
     return 0;
 }
 

@@ -3,16 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "command_registry.h"
+#include "commands.h"
 #include "module_loader.h"
+#include "printable.h"
 #include "profile_check.h"
 #include "somnara/profile.h"
 
 namespace somnara::host {
 
 namespace {
-
-std::string profileFile; // filled by the parser; empty: the profile in use
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
     static const char digits[] = "0123456789ABCDEF";
@@ -25,35 +24,26 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-void RunDump(const HostOptions& options) {
+} // namespace
+
+void DumpProfile(const HostOptions& options, const std::string& profileFile) {
     const std::string path = profileFile.empty() ? ProfileInUse(options) : profileFile;
+    const std::string shown = "profile dump: " + Printable(path);
     std::error_code missing;
     if (!profileFile.empty() && !std::filesystem::exists(path, missing))
-        throw HostError(2, "profile dump: " + path + ": no such file");
+        throw HostError(2, shown + ": no such file");
     if (platform::InspectProfileFile(path) == platform::ProfileFileState::Locked)
-        throw HostError(1, "profile dump: " + path +
-                               ": locked by another process; try again when it is free");
+        throw HostError(1, shown + ": locked by another process; try again when it is free");
+    if (const std::string damage = ProfileDamage(path); !damage.empty())
+        throw HostError(2, shown + ": " + damage);
     std::vector<platform::ProfileEntry> entries;
     std::string error;
     if (!platform::ReadProfileEntries(path, entries, error))
-        throw HostError(2, "profile dump: " + path + ": " + error);
+        throw HostError(2, shown + ": " + error);
     for (const platform::ProfileEntry& entry : entries) {
         std::printf("%s\t%s\t%zu\t%s\n", entry.application.c_str(), entry.key.c_str(),
                     entry.value.size(), Hex(entry.value).c_str());
     }
 }
-
-void AddProfile(CLI::App& app, HostOptions& options) {
-    auto* profile = app.add_subcommand("profile", "what a profile holds");
-    profile->require_subcommand(1);
-    auto* dump = profile->add_subcommand(
-        "dump", "every application, key, length and value (hex) of FILE, else the profile in use");
-    dump->add_option("FILE", profileFile, "profile file");
-    dump->callback([&options] { RunDump(options); });
-}
-
-const CommandRegistration registration(AddProfile);
-
-} // namespace
 
 } // namespace somnara::host

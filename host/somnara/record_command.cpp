@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "command_registry.h"
+#include "commands.h"
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "module_loader.h"
@@ -25,17 +25,6 @@ namespace fs = std::filesystem;
 
 // A module that shows no frame for this long is taken to show none at all.
 constexpr std::chrono::seconds kNoFrameTimeout{20};
-constexpr long long kMostFrames = 1000000;
-
-struct RecordArguments {
-    std::string module;
-    long long frames = 0;
-    std::string out;
-    std::optional<long long> seed;
-    std::string format = "png";
-    ULONG faultAfter = 0;
-    int depth = kDefaultDepth;
-} arguments;
 
 // The files a recording of `frames` frames writes into the folder.
 std::vector<fs::path> RecordingFiles(const fs::path& folder, platform::RecordingFormat format,
@@ -103,19 +92,16 @@ void CheckRecordingTargets(const fs::path& folder, platform::RecordingFormat for
     }
 }
 
-void RecordModule(const HostOptions& options) {
-    if (arguments.frames < 1 || arguments.frames > kMostFrames)
-        throw HostError(2, "record: --frames " + std::to_string(arguments.frames) +
-                               ": expected 1 to " + std::to_string(kMostFrames));
-    if (arguments.format != "png" && arguments.format != "gif")
-        throw HostError(2, "record: --format " + arguments.format + ": expected png or gif");
+} // namespace
+
+void RecordModule(const HostOptions& options, const RecordOptions& arguments) {
     const auto format =
-        arguments.format == "gif" ? platform::RecordingFormat::Gif : platform::RecordingFormat::Png;
+        arguments.gif ? platform::RecordingFormat::Gif : platform::RecordingFormat::Png;
     const auto frames = static_cast<ULONG>(arguments.frames);
 
     HostOptions offscreen = options;
-    offscreen.headless = true;                          // recordings never need a display
-    ConfigureDesktop(offscreen, arguments.depth, true); // the writer is the clock
+    offscreen.headless = true;                               // recordings never need a display
+    ConfigureDesktop(offscreen, arguments.aids.depth, true); // the writer is the clock
     const HostSession& session = StartSession();
     OwnerWindow owner(session.anchorBlock);
     Module module(arguments.module, options, session.anchorBlock, owner.handle());
@@ -139,7 +125,7 @@ void RecordModule(const HostOptions& options) {
     request.format = format;
     request.frames = frames;
     request.stallTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(kNoFrameTimeout);
-    request.faultAfter = arguments.faultAfter;
+    request.faultAfter = arguments.aids.faultAfter;
     const RecordingOutcome outcome = RecordFrames(module, owner, request);
     const RunResult& result = outcome.run;
     if (!outcome.written) {
@@ -160,26 +146,5 @@ void RecordModule(const HostOptions& options) {
                                " frames (none for " + std::to_string(kNoFrameTimeout.count()) +
                                " s)");
 }
-
-void AddRecord(CLI::App& app, HostOptions& options) {
-    auto* command = app.add_subcommand(
-        "record", "saves off-screen and writes the first N frames the module shows");
-    command->add_option("MODULE", arguments.module, "module name or module file")->required();
-    command->add_option("--frames", arguments.frames, "frames to write")
-        ->type_name("N")
-        ->required();
-    command->add_option("--out", arguments.out, "folder for frame-NNNNNN.png or frames.gif")
-        ->type_name("DIR")
-        ->required();
-    command->add_option("--seed", arguments.seed, "seed for the modules' random generator")
-        ->type_name("S");
-    command->add_option("--format", arguments.format, "png (default) or gif")->type_name("png|gif");
-    AddFaultAndDepthOptions(*command, arguments.faultAfter, arguments.depth);
-    command->callback([&options] { RecordModule(options); });
-}
-
-const CommandRegistration registration(AddRecord);
-
-} // namespace
 
 } // namespace somnara::host

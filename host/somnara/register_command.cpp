@@ -14,7 +14,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "command_registry.h"
+#include "commands.h"
+#include "host_options.h"
 #include "printable.h"
 #include "registration_record.h"
 #include "replace_file.h"
@@ -258,6 +259,8 @@ void ClearLeftovers(const std::vector<SaverFile>& files, const std::string& reco
         RemoveLeftoverTemporaries(path);
 }
 
+} // namespace
+
 void Register(const HostOptions& options) {
     const std::vector<Saver> savers = Savers(options);
     const std::vector<SaverFile> files = SaverFiles(savers);
@@ -318,16 +321,5 @@ void Unregister(const HostOptions&) {
     record.entries.clear();
     WriteRegistrationRecord(recordPath, record);
 }
-
-void AddRegistration(CLI::App& app, HostOptions& options) {
-    app.add_subcommand("register", "our screen-saver programs added to the user's daemons")
-        ->callback([&options] { Register(options); });
-    app.add_subcommand("unregister", "our screen-saver programs taken out of the user's daemons")
-        ->callback([&options] { Unregister(options); });
-}
-
-const CommandRegistration registration(AddRegistration);
-
-} // namespace
 
 } // namespace somnara::host

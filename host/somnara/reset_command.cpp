@@ -2,18 +2,15 @@
 // defaults come back the next time it starts. Nothing else in the profile changes.
 #include <cstdio>
 
-#include "command_registry.h"
+#include "commands.h"
 #include "host_session.h"
 #include "module_loader.h"
+#include "printable.h"
 #include "profile_check.h"
 
 namespace somnara::host {
 
-namespace {
-
-std::string moduleName; // filled by the parser
-
-void RunReset(const HostOptions& options) {
+void ResetModule(const HostOptions& options, const std::string& moduleName) {
     const HostSession& session = StartSession();
     Module module(moduleName, options, session.anchorBlock, 0);
     const std::string title = module.Title();
@@ -27,20 +24,9 @@ void RunReset(const HostOptions& options) {
     if (!userProfile && ini != 0) PrfCloseProfile(ini);
     if (!removed)
         throw HostError(1, "reset: the settings of " + module.name() +
-                               " could not be removed from " + profile);
+                               " could not be removed from " + Printable(profile));
     std::printf("%s: settings removed from %s; its defaults come back\n", module.name().c_str(),
-                profile.c_str());
+                Printable(profile).c_str());
 }
-
-void AddReset(CLI::App& app, HostOptions& options) {
-    auto* command = app.add_subcommand(
-        "reset", "removes the module's settings from the profile, so its defaults come back");
-    command->add_option("MODULE", moduleName, "module name or module file")->required();
-    command->callback([&options] { RunReset(options); });
-}
-
-const CommandRegistration registration(AddReset);
-
-} // namespace
 
 } // namespace somnara::host

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "command_registry.h"
+#include "commands.h"
 #include "desktop_setup.h"
 #include "host_session.h"
 #include "module_loader.h"
@@ -20,11 +20,6 @@
 namespace somnara::host {
 
 namespace {
-
-struct SetupArguments {
-    std::string module;
-    std::string script; // empty: no script; "-": standard input
-} arguments;
 
 constexpr std::streamsize kMostScriptBytes = 1 << 20;
 
@@ -46,7 +41,9 @@ std::string ReadScript(const std::string& path) {
     return text;
 }
 
-void RunSetup(const HostOptions& options) {
+} // namespace
+
+void RunSetup(const HostOptions& options, const SetupOptions& arguments) {
     const bool scripted = !arguments.script.empty();
     if (scripted) {
         platform::ScriptOutcome loaded =
@@ -72,20 +69,5 @@ void RunSetup(const HostOptions& options) {
     std::printf("%ld\n", static_cast<long>(result));
     std::fflush(stdout);
 }
-
-void AddSetup(CLI::App& app, HostOptions& options) {
-    auto* command = app.add_subcommand(
-        "setup", "the setup dialog; prints the dialog's result (1 after OK, 0 after Cancel)");
-    command->add_option("MODULE", arguments.module, "module name or module file")->required();
-    command
-        ->add_option("--script", arguments.script,
-                     "drive the dialogs with a dialog script (- for standard input)")
-        ->type_name("FILE|-");
-    command->callback([&options] { RunSetup(options); });
-}
-
-const CommandRegistration registration(AddSetup);
-
-} // namespace
 
 } // namespace somnara::host

@@ -101,8 +101,8 @@ TEST(HostCliTest, EnabledPrintsAndStoresTheFlag) {
     };
     const Step steps[] = {
         {{"enabled", "harnow"}, "1\n"}, {{"enabled", "harnow", "0"}, "0\n"},
-        {{"enabled", "harnow"}, "0\n"}, {{"enabled", "harnow", "2"}, "2\n"},
-        {{"enabled", "harnow"}, "2\n"}, {{"enabled", "pellow", "1"}, "0\n"},
+        {{"enabled", "harnow"}, "0\n"}, {{"enabled", "harnow", "1"}, "1\n"},
+        {{"enabled", "harnow"}, "1\n"}, {{"enabled", "pellow", "1"}, "0\n"},
         {{"enabled", "pellow"}, "0\n"},
     };
     for (const Step& step : steps) {
@@ -113,7 +113,7 @@ TEST(HostCliTest, EnabledPrintsAndStoresTheFlag) {
     const auto values = HostSandbox::Values(sandbox.userProfile());
     const std::vector<uint8_t>& harnow = values.at("Somnara/Harnow (DIVE)");
     ASSERT_EQ(harnow.size(), 72u);
-    EXPECT_EQ(harnow[40], 2);
+    EXPECT_EQ(harnow[40], 1);
     const std::vector<uint8_t>& stub = values.at("Somnara/Zzzz Velvane stub (DIVE)");
     ASSERT_EQ(stub.size(), 44u);
     EXPECT_EQ(std::vector<uint8_t>(stub.begin() + 40, stub.end()),
@@ -163,10 +163,15 @@ TEST(HostCliTest, BadInputGetsStatusTwoAndOneLine) {
         std::vector<std::string> mentions;
     };
     std::vector<Case> cases = {
-        {{"title", "nosuchmodule"}, {"nosuchmodule", "unknown module"}},
+        {{"title", "nosuchmodule"}, {"nosuchmodule", "unknown module", "somnara list"}},
         {{"title", notes}, {notes, "not a somnara module"}},
         {{"enabled", "./no/such/file.so"}, {"./no/such/file.so"}},
-        {{"--bogus", "list"}, {"--bogus"}},
+        {{"--bogus", "list"}, {"unknown option --bogus", "somnara --help"}},
+        {{"run", "blobs", "--secnds", "3"}, {"unknown option --secnds", "somnara run --help"}},
+        {{"record", "blobs", "--frames", "1", "--out", notes + "-out", "--fromat=gif"},
+         {"unknown option --fromat", "somnara record --help"}},
+        {{"profile", "dump", "--all"}, {"unknown option --all", "somnara profile dump --help"}},
+        {{"title", "blobs", "extra"}, {"unexpected argument extra", "somnara title --help"}},
         {{}, {"subcommand"}},
         {{"title"}, {"MODULE"}},
         {{"frobnicate"}, {"frobnicate"}},
@@ -174,6 +179,10 @@ TEST(HostCliTest, BadInputGetsStatusTwoAndOneLine) {
         {{"--screen", "0x768", "list"}, {"0x768"}},
         {{"enabled", "blobs", "yes"}, {"yes"}},
         {{"enabled", "blobs", "-1"}, {"-1"}},
+        {{"enabled", "blobs", "2"}, {"VALUE 2", "0 to 1"}},
+        {{"--profile", "", "enabled", "blobs", "0"}, {"--profile ''"}},
+        {{"--modules", "", "list"}, {"--modules ''"}},
+        {{"run", "blobs", "--screenshot", ""}, {"--screenshot ''"}},
         {{"profile", "dump", notes}, {notes, "not a profile"}},
         {{"profile", "dump", sandbox.File("missing.db")}, {"missing.db"}},
         {{"--modules", sandbox.File("nowhere"), "list"}, {"nowhere"}},
@@ -193,6 +202,28 @@ TEST(HostCliTest, BadInputGetsStatusTwoAndOneLine) {
             EXPECT_NE(lines[0].find(mention), std::string::npos) << shown << ": " << lines[0];
     }
     EXPECT_EQ(ReadFile(notes), "hello\n");
+    EXPECT_FALSE(fs::exists(sandbox.userProfile())) << "a bad line touched the user profile";
+}
+
+// Every command's help: each option once with its type, the test aids working but not shown.
+TEST(HostCliTest, HelpShowsTypesPlainlyAndLeavesTheTestAidsOut) {
+    HostSandbox sandbox;
+    const std::vector<std::vector<std::string>> helps = {{"--help"},
+                                                         {"run", "--help"},
+                                                         {"record", "--help"},
+                                                         {"demo", "--help"},
+                                                         {"cycle", "--help"},
+                                                         {"enabled", "--help"},
+                                                         {"profile", "dump", "--help"}};
+    for (const std::vector<std::string>& help : helps) {
+        SCOPED_TRACE(help.front());
+        const Outcome outcome = sandbox.Run(help);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        for (const char* hidden : {"--fault-after", "--depth", " S:", " N:", "BITS"})
+            EXPECT_EQ(outcome.out.find(hidden), std::string::npos) << hidden << "\n" << outcome.out;
+    }
+    EXPECT_NE(sandbox.Run({"--help"}).out.find("--verbose"), std::string::npos);
+    EXPECT_NE(sandbox.Run({"run", "--help"}).out.find("--seconds S "), std::string::npos);
 }
 
 TEST(HostCliTest, ScreenOptionAcceptsWidthByHeight) {

@@ -34,6 +34,10 @@ TEST(HostInputBounds, BadValuesGetStatusTwoAndOneLineNamingThem) {
         cases.push_back({{"--screen", screen, "list"}, {screen, "1 to 16384"}});
     cases.push_back({{"title", "blo\x1b[2Jbs"}, {"blo\\x1B[2Jbs"}});
     cases.push_back({{"title", "two\nlines"}, {"two\\x0Alines"}});
+    // A huge value is shown cut, so that it cannot flood the terminal.
+    const std::string huge(100000, '7');
+    cases.push_back({{"title", huge}, {std::string(120, '7') + "..."}});
+    cases.push_back({{"--headless", "run", "blobs", "--seconds", huge}, {"--seconds 777", "..."}});
 
     for (const Case& c : cases) {
         std::string shown;
@@ -48,6 +52,7 @@ TEST(HostInputBounds, BadValuesGetStatusTwoAndOneLineNamingThem) {
             EXPECT_NE(lines[0].find(mention), std::string::npos) << lines[0];
         for (const char byte : lines[0])
             EXPECT_TRUE(static_cast<unsigned char>(byte) >= 0x20) << lines[0];
+        EXPECT_LT(lines[0].size(), 1000u);
     }
     EXPECT_FALSE(fs::exists(out)); // nothing recorded
 }

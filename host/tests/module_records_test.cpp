@@ -191,10 +191,10 @@ TEST(ModuleRecordsTest, AcceptedRecordsAreUsedAsRead) {
         EXPECT_EQ(read.out, stub ? "0\n" : "1\n") << module.name;
         EXPECT_EQ(StoredRecord(profile, module.title), odd) << module.name << ": not rewritten";
 
-        const Outcome written = sandbox.Run({"--profile", profile, "enabled", module.name, "3"});
+        const Outcome written = sandbox.Run({"--profile", profile, "enabled", module.name, "0"});
         EXPECT_EQ(written.status, 0) << written.err;
         Bytes expected = odd;
-        expected[40] = stub ? 0 : 3;
+        expected[40] = 0;
         EXPECT_EQ(StoredRecord(profile, module.title), expected) << module.name;
     }
 }

@@ -105,6 +105,85 @@ TEST(ProfileOption, UnusableProfilesAreStatusTwoAndNothingIsWritten) {
     EXPECT_TRUE(fs::is_empty(sandbox.File("read-only")));
 }
 
+// A profile whose table page is overwritten: every command that uses it calls it damaged alike,
+// and none writes anything.
+TEST(ProfileOption, ADamagedProfileIsStatusTwoForEveryCommand) {
+    HostSandbox sandbox;
+    const std::string profile = sandbox.File("damaged.db");
+    ASSERT_EQ(sandbox.Run({"--profile", profile, "enabled", "tarsel", "1"}).status, 0);
+    std::string bytes = ReadFile(profile);
+    constexpr size_t kPage = 4096; // SQLite's default page size; page 2 holds the profile table
+    ASSERT_GE(bytes.size(), 2 * kPage);
+    std::fill(bytes.begin() + kPage, bytes.begin() + 2 * kPage, '\x5A');
+    WriteFile(profile, bytes);
+    const std::vector<std::vector<std::string>> commands = {
+        {"--profile", profile, "list"},
+        {"--profile", profile, "enabled", "tarsel", "0"},
+        {"--profile", profile, "title", "tarsel"},
+        {"--profile", profile, "profile", "dump"},
+        {"profile", "dump", profile},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[2]);
+        const Outcome outcome = sandbox.Run(command);
+        EXPECT_EQ(outcome.status, 2) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        const std::vector<std::string> lines = Lines(outcome.err);
+        ASSERT_EQ(lines.size(), 1u) << outcome.err;
+        EXPECT_NE(lines[0].find(profile + ": is damaged"), std::string::npos) << lines[0];
+        EXPECT_EQ(ReadFile(profile), bytes);
+    }
+    // The user profile is judged the same way.
+    fs::create_directories(fs::path(sandbox.userProfile()).parent_path());
+    fs::copy_file(profile, sandbox.userProfile());
+    const Outcome user = sandbox.Run({"enabled", "tarsel"});
+    EXPECT_EQ(user.status, 2) << user.err;
+    EXPECT_NE(user.err.find("the user profile " + sandbox.userProfile() + " is damaged"),
+              std::string::npos)
+        << user.err;
+}
+
+// Names that cannot be shown or used as they stand: each message says why, shows the name escaped
+// and cut, and the check leaves nothing behind.
+TEST(ProfileOption, ProblemNamesAreExplainedEscapedAndCut) {
+    HostSandbox sandbox;
+    const std::string longName = sandbox.File(std::string(300, 'p') + ".db");
+    const std::string huge = sandbox.File(std::string(100000, 'q'));
+    struct Case {
+        std::string path;
+        std::string mention;
+        bool asRootOnly;
+    };
+    const std::vector<Case> cases = {
+        {longName, "the name is too long", false},
+        {huge, "the name is too long", false},
+        {sandbox.File("two\nlines/p.db"), "two\\x0Alines", false},
+        // Root passes every permission check, but nothing can be made there.
+        {"/proc/somnara-profile.db", "cannot be written", true},
+    };
+    const std::string noModules = sandbox.File("no-modules");
+    fs::create_directory(noModules);
+    for (const Case& c : cases) {
+        if (c.asRootOnly && geteuid() != 0) continue;
+        SCOPED_TRACE(c.mention);
+        const Outcome outcome = sandbox.Run({"--profile", c.path, "enabled", "tarsel", "0"});
+        EXPECT_EQ(outcome.status, 2) << outcome.err;
+        const std::vector<std::string> lines = Lines(outcome.err);
+        ASSERT_EQ(lines.size(), 1u) << outcome.err;
+        EXPECT_NE(lines[0].find(c.mention), std::string::npos) << lines[0];
+        EXPECT_LT(lines[0].size(), 400u) << "the name was not cut";
+        EXPECT_FALSE(fs::exists(sandbox.userProfile()));
+    }
+    EXPECT_FALSE(fs::exists(sandbox.File("two\nlines")));
+    // A usable folder is tried by making a file there and removing it again.
+    const std::string fresh = sandbox.File("fresh");
+    fs::create_directory(fresh);
+    const Outcome tried =
+        sandbox.Run({"--modules", noModules, "--profile", fresh + "/p.db", "list"});
+    EXPECT_EQ(tried.status, 0) << tried.err;
+    EXPECT_TRUE(fs::is_empty(fresh)) << "the check left a file behind";
+}
+
 // The sqlite3 program holding a profile's exclusive lock until it is released.
 class LockHolder {
   public:

@@ -1,11 +1,14 @@
 // What the host writes, end to end: a screenshot, frames and an animation replace a link at their
 // name (its target untouched) and refuse a FIFO, device or folder before the run; a full disk is
-// status 1 and leaves no partial file.
+// status 1 and leaves no partial file; an animation stopped by a signal is complete or not there.
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <thread>
 
 #include "somnara_process.h"
 
@@ -155,6 +158,40 @@ TEST(HostSafeOutput, AFullDiskIsStatusOneAndLeavesNoPartialFile) {
         for (const auto& entry : fs::directory_iterator(out(w.name))) {
             const std::string name = entry.path().filename().string();
             EXPECT_NE(name.front(), '.') << "a temporary stayed: " << name;
+            EXPECT_TRUE(IsWhole(entry.path())) << name;
+        }
+    }
+}
+
+// A recording ended by SIGTERM at every stage (starting, writing, closing the animation), again and
+// again into the same folder: the process dies of the signal, and the folder holds the complete
+// frames.gif of some run or nothing, never a hidden temporary. Every other round the process is
+// held stopped past the stop's deadline, as on a machine too busy to close the animation in time,
+// so the deadline falls inside the cleanup.
+TEST(HostSafeOutput, AGifStoppedBySignalLeavesNoTemporary) {
+    HostSandbox sandbox;
+    const std::string out = sandbox.File("gif");
+    constexpr int kRounds = 24;
+    for (int round = 0; round < kRounds; ++round) {
+        const bool overrun = round % 2 == 1;
+        SCOPED_TRACE("round " + std::to_string(round) + (overrun ? ", past the deadline" : ""));
+        const pid_t child = sandbox.Start({"--screen", "800x600", "record", "fluid", "--frames",
+                                           "1000000", "--format", "gif", "--out", out});
+        std::this_thread::sleep_for(std::chrono::milliseconds(25 * round));
+        kill(child, SIGTERM);
+        if (overrun) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * (round % 8)));
+            kill(child, SIGSTOP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            kill(child, SIGCONT);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(out, error)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name, "frames.gif") << "left behind: " << name;
             EXPECT_TRUE(IsWhole(entry.path())) << name;
         }
     }

@@ -2,6 +2,7 @@
 // corners, for as long as asked, and never into the frames a recorder is handed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <thread>
 
@@ -64,6 +65,40 @@ TEST(Overlay, CaptionShowsBottomLeftOnScreenOnlyAndGoesAway) {
     somnara::platform::ShowOverlayText("Fluid", 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(blit.ChangedQuarters(), (std::array<size_t, 4>{}));
+}
+
+// The caption announcing a module is read from across the room: on a 1080-line screen its
+// letters (text colour where the plain picture has none) span at least 24 lines, and no more than
+// a tenth of the screen.
+TEST(Overlay, CaptionLettersAreAtLeast24PixelsHighAt1080Lines) {
+    constexpr LONG kImageWidth = 320, kImageHeight = 180, kScreenWidth = 1920, kScreenHeight = 1080;
+    DiveImage dive(kImageWidth, kImageHeight);
+    dive.SetPalette(DistinctPalette());
+    const std::vector<BYTE> image = PatternImage(kImageWidth, kImageHeight);
+    dive.Put(image);
+    std::vector<RECTL> rects{{0, 0, kScreenWidth, kScreenHeight}};
+    SETUP_BLITTER setup = Blitter(kImageWidth, kImageHeight, kScreenWidth, kScreenHeight, rects);
+    DiveSetupBlitter(dive.instance, &setup);
+    FakeSurface shown(kScreenWidth, kScreenHeight), plain(kScreenWidth, kScreenHeight);
+    somnara::platform::ShowOverlayText("Fluid", 60000);
+    {
+        ScopedTarget target(&shown);
+        DiveBlitImage(dive.instance, dive.buffer, DIVE_BUFFER_SCREEN);
+    }
+    somnara::platform::ShowOverlayText("", 0);
+    ReferenceBlit(image, kImageWidth, setup, DistinctPalette(), plain);
+    constexpr uint32_t kText = 0xFFFFFF;
+    LONG firstRow = kScreenHeight, lastRow = -1;
+    for (LONG y = 0; y < kScreenHeight; ++y)
+        for (LONG x = 0; x < kScreenWidth; ++x)
+            if ((shown.At(x, y) & 0xFFFFFF) == kText && (plain.At(x, y) & 0xFFFFFF) != kText) {
+                firstRow = std::min(firstRow, y);
+                lastRow = std::max(lastRow, y);
+            }
+    ASSERT_GE(lastRow, 0) << "no caption drawn";
+    EXPECT_GE(lastRow - firstRow + 1, 24);
+    EXPECT_LE(lastRow - firstRow + 1, kScreenHeight / 10);
+    EXPECT_GT(firstRow, kScreenHeight / 2) << "the caption belongs at the bottom";
 }
 
 TEST(Overlay, FrameRateShowsTopLeftOnceCountedAndGoesWhenSwitchedOff) {

@@ -50,6 +50,12 @@ class SOM_EXPORT ReplacementFile {
 // for it: what a process killed before its Commit leaves behind.
 SOM_EXPORT bool IsReplacementTemporaryOf(const std::string& target, const std::string& name);
 
+// For a process about to end at a deadline, wherever its threads are: removes every temporary of
+// a ReplacementFile not yet renamed over its target, and holds back any further Create or rename
+// until the process is gone. So a target is either complete under its name or untouched, and no
+// temporary stays behind.
+SOM_EXPORT void DiscardUnfinishedFiles();
+
 // Appends size bytes to path, creating it when missing, without following a link at path and
 // without waiting: true only when path is a regular file and every byte was appended.
 // Async-signal-safe: it calls open, fstat, write and close only.

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "somnara/files.h"
 
@@ -44,6 +46,15 @@ std::string TemporaryName(const std::string& target) {
     return target.substr(0, nameStart) + "." + target.substr(nameStart) + suffix;
 }
 
+// The temporaries made and not yet renamed or removed, so that a process ending at a deadline can
+// remove them. A temporary's creation, its rename and its removal each happen under the lock, so
+// DiscardUnfinishedFiles sees every temporary either still there or already gone.
+std::mutex pendingMutex;
+std::set<std::string>& Pending() {
+    static auto* pending = new std::set<std::string>; // never destroyed: used until the very end
+    return *pending;
+}
+
 bool Fail(std::string* error, const std::string& target, const std::string& reason) {
     if (error) *error = target + ": cannot be written (" + reason + ")";
     return false;
@@ -77,9 +88,11 @@ bool ReplacementFile::Create(const std::string& target, std::string* error) {
     constexpr int kAttempts = 16; // a name taken (planted, even) is simply passed over
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string temporary = TemporaryName(target);
+        std::lock_guard lock(pendingMutex);
         const int descriptor =
             open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
+            Pending().insert(temporary);
             target_ = target;
             temporary_ = std::move(temporary);
             descriptor_ = descriptor;
@@ -116,11 +129,14 @@ bool ReplacementFile::Commit(std::string* error, Sync sync) {
         Discard();
         return Fail(error, target_, "it " + reason);
     }
+    std::unique_lock lock(pendingMutex);
     if (rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int renameError = errno;
+        lock.unlock();
         Discard();
         return Fail(error, target_, std::strerror(renameError));
     }
+    Pending().erase(temporary_);
     temporary_.clear();
     return true;
 }
@@ -128,8 +144,19 @@ bool ReplacementFile::Commit(std::string* error, Sync sync) {
 void ReplacementFile::Discard() {
     if (descriptor_ >= 0) close(descriptor_);
     descriptor_ = -1;
-    if (!temporary_.empty()) unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        std::lock_guard lock(pendingMutex);
+        unlink(temporary_.c_str());
+        Pending().erase(temporary_);
+    }
     temporary_.clear();
+}
+
+void DiscardUnfinishedFiles() {
+    pendingMutex.lock(); // never unlocked: the process ends holding it
+    for (const std::string& temporary : Pending())
+        unlink(temporary.c_str());
+    Pending().clear();
 }
 
 } // namespace somnara::platform

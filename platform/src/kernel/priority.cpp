@@ -7,7 +7,8 @@
 // scheduling, cannot be raised back without privilege once lowered, which would make the
 // watchdog's boost-and-drop one way. So the delta is checked (-31..+31) and otherwise ignored.
 // Leaving SCHED_IDLE needs CAP_SYS_NICE or an RLIMIT_NICE of 20; without either the thread stays
-// idle and the call says so once on standard error.
+// idle, which suits a screen saver, and the call says so once on standard error only when the
+// host asked to hear it (ReportDeniedPriorities).
 #include <pthread.h>
 #include <sched.h>
 
@@ -24,7 +25,7 @@ using namespace somnara::platform;
 namespace {
 
 std::atomic<bool> deniedReported{false}; // relaxed: only limits a message to one
-std::atomic<bool> reportDenied{true};    // relaxed: a setting read on its own
+std::atomic<bool> reportDenied{false};   // relaxed: a setting read on its own
 
 } // namespace
 

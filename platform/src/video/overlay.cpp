@@ -1,6 +1,7 @@
 // The on-screen overlay: the frame rate in the top-left corner when asked for, and a caption in
 // the bottom-left corner for as long as it was asked to show. White text of the painting font on
-// a dark box, scaled up by whole pixels on large surfaces so that it stays readable.
+// a dark box, scaled up by whole pixels on large surfaces so that it stays readable; the caption,
+// read from across the room as a module starts, larger still.
 #include "video/overlay.h"
 
 #include <chrono>
@@ -21,6 +22,9 @@ constexpr uint32_t kBoxColour = 0x000000;
 constexpr int kMargin = 8;  // surface pixels from the edges, before scaling
 constexpr int kPadding = 3; // text pixels around the text inside its box
 constexpr auto kRateInterval = std::chrono::milliseconds(500); // how often the figure changes
+// The caption's capital letters are at least this many pixels high on a 1080-line surface, and
+// as much in proportion on others.
+constexpr int kCaptionCapitalsAt1080 = 24;
 
 struct OverlayState {
     std::mutex mutex; // the host thread sets, the blitting thread draws
@@ -116,8 +120,13 @@ bool DrawOverlay(const BlitSurface& surface) {
     const int margin = kMargin * scale;
     if (!rate.empty()) DrawText(surface, rate, margin, margin, scale);
     if (!caption.empty()) {
-        const int boxHeight = (paint::SoftwareFont::Default().LineHeight() + 2 * kPadding) * scale;
-        DrawText(surface, caption, margin, surface.height - margin - boxHeight, scale);
+        const paint::SoftwareFont& font = paint::SoftwareFont::Default();
+        const int64_t capitals = std::max(1, font.Glyph('H').height);
+        const int64_t wanted = (int64_t{surface.height} * kCaptionCapitalsAt1080 + 1079) / 1080;
+        const int captionScale =
+            std::max<int>(scale, static_cast<int>((wanted + capitals - 1) / capitals));
+        const int boxHeight = (font.LineHeight() + 2 * kPadding) * captionScale;
+        DrawText(surface, caption, margin, surface.height - margin - boxHeight, captionScale);
     }
     return true;
 }
