@@ -2,6 +2,7 @@
 // watchdog threads, with every failure path undoing what was made before it.
 #include "framework/saving.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "crash_notice.h"
@@ -17,7 +18,10 @@ ImageSize ChooseImageSize(const ResolutionBlock& block, ImageSize previous, LONG
     case ScreenResolution:
         return {static_cast<SHORT>(screenWidth), static_cast<SHORT>(screenHeight)};
     case HalfScreenResolution:
-        return {static_cast<SHORT>(screenWidth / 2), static_cast<SHORT>(screenHeight / 2)};
+        // Half of a side of one pixel (a daemon's window may be that small) is still one: an
+        // image buffer needs a pixel.
+        return {static_cast<SHORT>(std::max<LONG>(1, screenWidth / 2)),
+                static_cast<SHORT>(std::max<LONG>(1, screenHeight / 2))};
     case CustomResolution:
         // A stored size the dialog can never give (zero or negative) would make an empty or huge
         // image buffer; such a record keeps the previous size.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -98,9 +99,8 @@ TEST(CrashLog, FaultAddressIsPrintedInFull) {
 }
 
 TEST(CrashLog, OtherExceptionsArePassedOnWithoutAReport) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("crash_log_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    std::string folder = (std::filesystem::temp_directory_path() / "crash-log-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     for (ULONG number : {XCPT_INTEGER_DIVIDE_BY_ZERO, 0xC0000010u /* unwind, others */, 0u}) {

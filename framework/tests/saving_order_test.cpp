@@ -224,6 +224,9 @@ TEST(SavingImageSize, FollowsTheResolutionBlockAcrossStarts) {
         {2, 0, 0, 1024, 768, 512, 384},       // half the screen
         {2, 0, 0, 1023, 767, 511, 383},       // rounded toward zero
         {0, 0, 0, 1023, 767, 511, 383},       // kept from the last start
+        {2, 0, 0, 1, 1, 1, 1},                // half a side of one pixel is one pixel
+        {2, 0, 0, 1, 600, 1, 300},            //   likewise on one side
+        {2, 0, 0, 600, 1, 300, 1},            //   and on the other
         {3, 320, 240, 1024, 768, 320, 240},   // custom
         {1, 0, 0, 1280, 1024, 1280, 1024},    // the screen's size
         {3, 0, 240, 1024, 768, 1280, 1024},   // a custom size that is not positive: unchanged

@@ -53,11 +53,12 @@ MRESULT APIENTRY CoverProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(window, message, mp1, mp2);
 }
 
-// Runs the host thread's messages until the capture has seen a few fresh blits.
+// Runs the host thread's messages until the capture has seen a few fresh blits (within 20 s: the
+// render thread runs at idle priority, which on a busy machine gets the processor seldom).
 void SettleAndCapture(CapturedScreen& screen) {
     platform::PumpMessages(50);
     screen.Clear();
-    for (int i = 0; i < 400 && screen.Blits() < 3; ++i)
+    for (int i = 0; i < 4000 && screen.Blits() < 3; ++i)
         platform::PumpMessages(5);
     ASSERT_GE(screen.Blits(), 3);
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -21,6 +22,8 @@ namespace {
 constexpr std::chrono::milliseconds kExitAllowance{60};
 
 std::atomic<int> received{0}; // the signal's number; set once by the watcher
+std::mutex arrivalMutex;
+std::condition_variable arrival; // told when received is set
 std::mutex targetMutex;
 HWND target = 0; // guarded by targetMutex
 
@@ -61,7 +64,11 @@ void Watch(std::chrono::milliseconds bound) {
     int signalNumber = 0;
     while (sigwait(&set, &signalNumber) != 0) {
     }
-    received.store(signalNumber);
+    {
+        std::lock_guard lock(arrivalMutex);
+        received.store(signalNumber);
+    }
+    arrival.notify_all();
     {
         std::lock_guard lock(targetMutex);
         if (target == 0) Die(signalNumber); // nothing started yet that needs a cleanup
@@ -99,6 +106,11 @@ void RequestStop() {
 
 int StopSignalReceived() {
     return received.load();
+}
+
+bool AwaitStopSignal(std::chrono::milliseconds limit) {
+    std::unique_lock lock(arrivalMutex);
+    return arrival.wait_for(lock, limit, [] { return received.load() != 0; });
 }
 
 void DieOfStopSignal() {

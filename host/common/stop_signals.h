@@ -29,6 +29,9 @@ void RequestStop();
 // The stop signal that arrived, 0 while none has.
 int StopSignalReceived();
 
+// Waits until a stop signal has arrived, at most limit; true when one has.
+bool AwaitStopSignal(std::chrono::milliseconds limit);
+
 // When a stop signal arrived: flushes standard output and dies of the signal. Else returns.
 void DieOfStopSignal();
 

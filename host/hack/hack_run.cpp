@@ -72,29 +72,23 @@ unsigned long WindowFromEnvironment() {
     return *id;
 }
 
-// A lost desktop ends the run with status 1 within a second: the line, the run's stop as after a
-// signal, and an exit at the deadline whatever the cleanup's state. A locker takes its window or
-// surface away as it stops us (xsecurelock signals the process group, then destroys the window;
-// swaylock-plugin ends its connection; the display may see the loss before the signal is taken): a
-// stop signal within kTeardownGrace of the loss makes it the end that was asked for, which is not
-// reported.
-constexpr std::chrono::milliseconds kLostDeadline{700};
-constexpr std::chrono::milliseconds kTeardownGrace{300};
+// A lost desktop ends the run with status 1 within a second. A locker takes its window or surface
+// away as it ends us (xsecurelock destroys the window, swaylock-plugin ends its connection), and
+// its stop signal may come just after: so the program first waits a moment for a stop signal, and
+// when one comes it dies of it without a word. Otherwise the line, the run's stop as after a
+// signal, and an exit at the deadline whatever the cleanup's state.
+constexpr std::chrono::milliseconds kStopSignalGrace{300};
+constexpr std::chrono::milliseconds kLostDeadline{400};
 char lostProgram[64] = "somnara-hack";
 std::atomic<bool> desktopLost{false};
 
 void DesktopLost(const char* why) {
     desktopLost.store(true);
-    std::thread([line = std::string(why)] {
-        const auto lost = std::chrono::steady_clock::now();
-        while (StopSignalReceived() == 0 &&
-               std::chrono::steady_clock::now() - lost < kTeardownGrace)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (StopSignalReceived() == 0) {
-            std::fprintf(stderr, "%s: %s\n", lostProgram, line.c_str());
-            RequestStop();
-        }
-        std::this_thread::sleep_until(lost + kLostDeadline);
+    std::thread([line = std::string(lostProgram) + ": " + why + "\n"] {
+        if (AwaitStopSignal(kStopSignalGrace)) return; // the signal's watcher ends the process
+        std::fputs(line.c_str(), stderr);
+        RequestStop();
+        std::this_thread::sleep_for(kLostDeadline);
         std::_Exit(1);
     }).detach();
 }

@@ -35,20 +35,68 @@ void Sql(const std::string& path, const std::string& sql) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+constexpr fs::perms kReadableByAll = fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec;
+
+// What an ordinary user runs: the program and the environment to run it with.
+struct OrdinaryUserRun {
+    std::string program;
+    std::map<std::string, std::string> environment;
+};
+
+// somnara, its library and the module the cases name, copied into the sandbox for an ordinary
+// user to run: the build tree may lie in a folder only root can enter (a clone in /root or in
+// mktemp -d). The sanitizers' suppression files the options name lie there too: they are copied
+// beside the program and the options point to the copies.
+OrdinaryUserRun CopyForOrdinaryUser(const HostSandbox& sandbox) {
+    const fs::path tree = sandbox.File("tree");
+    const fs::path build = SOMNARA_BINARY_DIR;
+    std::vector<std::pair<fs::path, fs::path>> copies = {
+        {build / "bin/somnara", tree / "bin/somnara"},
+        {build / "lib/libplatform.so", tree / "lib/libplatform.so"},
+        {fs::path(SOMNARA_MODULE_DIR) / "tarsel.so", tree / "modules/tarsel.so"},
+    };
+    OrdinaryUserRun run{(tree / "bin/somnara").string(), {}};
+    const std::string key = "suppressions=";
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* value = std::getenv(name);
+        std::string options = value ? value : "";
+        const size_t at = options.find(key);
+        if (at == std::string::npos) continue;
+        const size_t start = at + key.size();
+        const size_t length = options.find_first_of(" :", start) - start; // npos: to the end
+        const fs::path copy = tree / (std::string(name) + ".supp");
+        copies.emplace_back(options.substr(start, length), copy);
+        run.environment[name] = options.replace(start, length, copy.string());
+    }
+    for (const auto& [from, to] : copies) {
+        fs::create_directories(to.parent_path());
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        fs::permissions(to, kReadableByAll);
+    }
+    for (const char* folder : {"", "bin", "lib", "modules"})
+        fs::permissions(tree / folder, kReadableByAll);
+    return run;
+}
+
 // Runs somnara as an ordinary user: root may write into any folder.
 Outcome RunAsNobody(const HostSandbox& sandbox, const std::vector<std::string>& arguments) {
+    const bool asRoot = geteuid() == 0;
+    const OrdinaryUserRun run = asRoot ? CopyForOrdinaryUser(sandbox)
+                                       : OrdinaryUserRun{SOMNARA_BINARY_DIR "/bin/somnara", {}};
     const pid_t child = fork();
     if (child == 0) {
         const int outFd = open(sandbox.File("out0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int errFd = open(sandbox.File("err0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(outFd, 1);
         dup2(errFd, 2);
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-            _exit(126);
+        if (asRoot && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            somnara_test::FailStart(126, "cannot become the user nobody", errno);
         setenv("SOMNARA_USER_PROFILE", sandbox.userProfile().c_str(), 1);
-        const std::string program = SOMNARA_BINARY_DIR "/bin/somnara";
-        somnara_test::ExecProgram(program, arguments);
+        for (const auto& [name, value] : run.environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        somnara_test::ExecProgram(run.program, arguments);
     }
     return sandbox.Finish(child);
 }

@@ -88,6 +88,36 @@ TEST(RecordFrames, ScreenOfTooFewColoursBeepsAndWritesNothing) {
     EXPECT_FALSE(fs::exists(folder / "frames")) << "the folder it made is gone again";
 }
 
+// A desktop with a side of one pixel (a daemon's window may be that small): every module starts
+// with an image of at least a pixel a side and writes every frame.
+class RecordTinyDesktop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RecordTinyDesktop, EveryModuleWritesEveryFrame) {
+    for (const char* screen : {"1x1", "1x40", "40x1"}) {
+        SCOPED_TRACE(screen);
+        TempFolder folder;
+        const Outcome outcome = RunSomnara({"--headless", "--screen", screen, "record", GetParam(),
+                                            "--frames", "5", "--out", "frames"},
+                                           folder.path());
+        ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err.find("beep"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("could not start"), std::string::npos) << outcome.err;
+        for (int k = 0; k < 5; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frames/frame-%06d.png", k);
+            const Picture frame = ReadPng(folder / name);
+            ASSERT_TRUE(frame.ok) << name;
+            EXPECT_GE(frame.width, 1) << name;
+            EXPECT_GE(frame.height, 1) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, RecordTinyDesktop,
+                         ::testing::Values("ambrel", "tarsel", "dastrel", "feltrix", "harnow",
+                                           "jorvel", "kessith", "fluid", "lorimet", "blobs"));
+
 TEST(RecordFrames, BadInputIsRefusedBeforeAnythingIsWritten) {
     TempFolder folder;
     std::ofstream(folder / "a-file") << "x";

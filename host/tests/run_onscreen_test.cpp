@@ -1,12 +1,13 @@
-// `somnara run` on a real display: under xvfb-run (skipped where it is missing) the gradient test
-// module saves borderless and framed with no time limit, and a key pressed through the X server's
-// test extension ends it; its screenshot shows the gradient over the whole screen.
+// `somnara run` on a real display: on an Xvfb of its own (skipped where it is missing) the gradient
+// test module saves borderless and framed with no time limit, and a key pressed through the X
+// server's test extension ends it; its screenshot shows the gradient over the whole screen.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <X11/Xlib.h>
 
+#include "../../platform/tests/xvfb_server.h"
 #include "saving_harness.h"
 
 namespace somnara::testing {
@@ -27,6 +28,8 @@ struct X11 {
     KeyCode (*KeysymToKeycode)(Display*, KeySym) = nullptr;
     int (*Flush)(Display*) = nullptr;
     int (*FakeKeyEvent)(Display*, unsigned, Bool, unsigned long) = nullptr;
+    XImage* (*GetImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
+                        int) = nullptr;
 
     X11() {
         if (!xlib || !xtest) return;
@@ -39,8 +42,11 @@ struct X11 {
         Load(xlib, KeysymToKeycode, "XKeysymToKeycode");
         Load(xlib, Flush, "XFlush");
         Load(xtest, FakeKeyEvent, "XTestFakeKeyEvent");
+        Load(xlib, GetImage, "XGetImage");
     }
-    bool ok() const { return FakeKeyEvent && OpenDisplay && QueryTree && GetWindowAttributes; }
+    bool ok() const {
+        return FakeKeyEvent && OpenDisplay && QueryTree && GetWindowAttributes && GetImage;
+    }
 
     template <typename F> static void Load(void* library, F& function, const char* name) {
         function = reinterpret_cast<F>(dlsym(library, name));
@@ -63,9 +69,18 @@ struct X11 {
         if (children) Free(children);
         return covered;
     }
+
+    // Whether the screen's top-left pixel shows anything but black: the saver has drawn.
+    bool TopLeftLit(Display* display) {
+        XImage* image = GetImage(display, DefaultRootWindow(display), 0, 0, 1, 1, ~0ul, ZPixmap);
+        if (!image) return false;
+        const bool lit = (image->f.get_pixel(image, 0, 0) & 0xFFFFFF) != 0;
+        image->f.destroy_image(image);
+        return lit;
+    }
 };
 
-// In the child, under xvfb-run: one run per window kind, ended by a key.
+// In the child, on the parent's Xvfb: one run per window kind, ended by a key.
 void RunUntilKeyPressed(uint32_t framed) {
     X11 x;
     if (!x.ok()) GTEST_SKIP() << "the X test extension library is not installed";
@@ -76,10 +91,10 @@ void RunUntilKeyPressed(uint32_t framed) {
     const Spawned somnara = SpawnSomnara(
         {"--profile", profile.string(), "run", kGradientModule, "--screenshot", "s.png"},
         folder.path());
-    // Once the saver covers the screen and has shown frames for a moment, press a key.
-    for (int i = 0; i < 200 && !x.ScreenCovered(display, 800, 600); ++i)
+    // Once the saver covers the screen and has drawn there (an idle-priority render thread may
+    // take a while on a busy machine), press a key.
+    for (int i = 0; i < 400 && !(x.ScreenCovered(display, 800, 600) && x.TopLeftLit(display)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const KeyCode space = x.KeysymToKeycode(display, 0x20);
     x.FakeKeyEvent(display, space, True, 0);
     x.FakeKeyEvent(display, space, False, 0);
@@ -92,23 +107,24 @@ void RunUntilKeyPressed(uint32_t framed) {
 }
 
 TEST(RunOnScreen, ChildBorderless) {
-    if (!std::getenv(kChildMode)) GTEST_SKIP() << "runs under xvfb-run only";
+    if (!std::getenv(kChildMode)) GTEST_SKIP() << "runs on the parent's Xvfb only";
     RunUntilKeyPressed(0);
 }
 
 TEST(RunOnScreen, ChildFramed) {
-    if (!std::getenv(kChildMode)) GTEST_SKIP() << "runs under xvfb-run only";
+    if (!std::getenv(kChildMode)) GTEST_SKIP() << "runs on the parent's Xvfb only";
     RunUntilKeyPressed(1);
 }
 
 TEST(RunOnScreen, KeyEndsTheGradientBorderlessAndFramed) {
     if (std::getenv(kChildMode)) GTEST_SKIP() << "the parent's case";
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    somnara_test::XvfbServer server("800x600x24");
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     const std::string command = std::string("env -u SDL_VIDEODRIVER -u SOMNARA_HEADLESS ") +
-                                kChildMode + "=1 xvfb-run -a -s '-screen 0 800x600x24' '" + self +
+                                kChildMode + "=1 DISPLAY=" + server.display() + " '" + self +
                                 "' --gtest_filter='RunOnScreen.Child*' > onscreen.log 2>&1";
     TempFolder folder;
     const std::string inFolder = "cd '" + folder.path().string() + "' && " + command;

@@ -73,7 +73,8 @@ inline Spawned SpawnSomnara(const std::vector<std::string>& arguments, const fs:
         dup2(errPipe[1], 2);
         close(outPipe[0]);
         close(errPipe[0]);
-        if (chdir(folder.c_str()) != 0) _exit(127);
+        if (chdir(folder.c_str()) != 0)
+            somnara_test::FailStart(127, "cannot enter " + folder.string(), errno);
         setenv("SOMNARA_USER_PROFILE", (folder / "user-profile.db").c_str(), 1);
         somnara_test::ExecProgram(kSomnara, arguments);
     }

@@ -41,8 +41,9 @@ intptr_t ScriptedSetup(SaverProc proc, HAB hab, const std::string& script) {
 }
 
 TEST(LiveRecord, CancelledSetupKeepsSubDialogChangesForTheNextOpeningAndTheNextStart) {
-    fs::path folder = fs::temp_directory_path() / ("somnara-live-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    std::string pattern = (fs::temp_directory_path() / "somnara-live-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
     const std::string profile = (folder / "profile.db").string();
     setenv("SOMNARA_USER_PROFILE", profile.c_str(), 1);
 

@@ -1,12 +1,13 @@
-// `somnara setup` on a real display: under xvfb-run (skipped where it is missing) the dialogs open
-// as windows of their own, sized from their templates in dialog units, and a script drives them
-// through the same input path as headless.
+// `somnara setup` on a real display: on an Xvfb of its own (skipped where it is missing) the
+// dialogs open as windows of their own, sized from their templates in dialog units, and a script
+// drives them through the same input path as headless.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "../../platform/tests/xvfb_server.h"
 #include "setup_harness.h"
 
 namespace somnara_test {
@@ -24,8 +25,9 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
 }
 
 TEST(SetupOnScreen, DialogsOpenAsWindowsSizedInDialogUnits) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server("1024x768x24");
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
     HostSandbox box;
     const std::string setupShot = box.File("setup.png"), colorShot = box.File("color.png");
     WriteFile(box.File("onscreen.script"), "shot " + setupShot + "\nclick 105\nshot " + colorShot +
@@ -33,7 +35,8 @@ TEST(SetupOnScreen, DialogsOpenAsWindowsSizedInDialogUnits) {
                                                "expect 106 color 006300\nclick 100\n");
     const std::string command =
         "env -u SDL_VIDEODRIVER -u SOMNARA_HEADLESS SOMNARA_USER_PROFILE='" + box.userProfile() +
-        "' xvfb-run -a -s '-screen 0 1024x768x24' '" SOMNARA_BINARY_DIR "/bin/somnara' setup "
+        "' DISPLAY=" + server.display() +
+        " '" SOMNARA_BINARY_DIR "/bin/somnara' setup "
         "ambrel --script '" +
         box.File("onscreen.script") + "' > '" + box.File("out") + "' 2>&1";
     const int status = std::system(command.c_str());

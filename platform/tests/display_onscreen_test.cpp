@@ -1,5 +1,5 @@
-// A smoke test on a real display: under xvfb-run (skipped where it is not installed) the test
-// runs itself again with the display in use, opens the stub-like black window full screen,
+// A smoke test on a real display: on an Xvfb of its own (skipped where it is not installed) the
+// test runs itself again with the display in use, opens the stub-like black window full screen,
 // checks the picture, and sends key and mouse events through SDL's queue to see them arrive as
 // WM_CHAR / WM_MOUSEMOVE and as input a saver ends on.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include "os2/win.h"
 #include "somnara/display.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -136,23 +138,27 @@ void OnScreenChild() {
 
 TEST(OnScreen, StubWindowAndInputOnARealDisplay) {
     if (std::getenv("SOMNARA_ONSCREEN_CHILD")) return OnScreenChild();
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    somnara_test::XvfbServer server("800x600x24");
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    std::string log = testing::TempDir() + "somnara-onscreen.log";
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "somnara-onscreen-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string log = folder + "/child.log";
     // SDL's X11 start-up leaves a few blocks in D-Bus and in X libraries it loads and unloads;
     // leak checking of the platform's own code is done by the off-screen tests.
     std::string command = "env -u SDL_VIDEODRIVER -u SOMNARA_HEADLESS SOMNARA_ONSCREEN_CHILD=1 "
-                          "ASAN_OPTIONS=detect_leaks=0 "
-                          "xvfb-run -a -s '-screen 0 800x600x24' '" +
-                          std::string(self) +
+                          "ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
+                          server.display() + " '" + std::string(self) +
                           "' --gtest_filter=OnScreen.StubWindowAndInputOnARealDisplay > '" + log +
                           "' 2>&1";
     int status = std::system(command.c_str());
     std::ifstream in(log);
     std::stringstream out;
     out << in.rdbuf();
+    std::filesystem::remove_all(folder);
     EXPECT_EQ(status, 0) << out.str();
     EXPECT_NE(out.str().find("[  PASSED  ] 1 test"), std::string::npos) << out.str();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -45,10 +46,16 @@ class Desktop : public ::testing::Test {
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "Colour", ColourProc, 0, 0);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "somnara-screenshot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
     }
     void TearDown() override {
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
+        std::error_code error;
+        if (!folder.empty()) std::filesystem::remove_all(folder, error);
     }
     HWND Window(LONG x, LONG y, LONG cx, LONG cy, LONG colour) {
         HWND w = WinCreateWindow(HWND_DESKTOP, "Colour", nullptr, 0, x, y, cx, cy, HWND_DESKTOP,
@@ -59,6 +66,7 @@ class Desktop : public ::testing::Test {
     }
     HAB hab = 0;
     HMQ hmq = 0;
+    std::filesystem::path folder; // the test's own, for the files it writes
 };
 
 TEST_F(Desktop, TheConfiguredSizeAndDepthHoldAndCannotChangeOnceStarted) {
@@ -90,8 +98,7 @@ TEST_F(Desktop, ScreenshotCompositesWindowsInZOrderOverBlack) {
     HWND white = Window(0, 0, 5, 5, CLR_WHITE);
     WinSetWindowPos(white, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
 
-    auto path = (std::filesystem::temp_directory_path() / "somnara-desktop-shot.png").string();
-    std::remove(path.c_str());
+    const std::string path = (folder / "desktop-shot.png").string();
     ASSERT_TRUE(somnara::platform::ScreenshotDesktop(path.c_str())); // paints what waits first
     int w = 0, h = 0, type = -1;
     std::vector<uint32_t> px;
@@ -109,14 +116,12 @@ TEST_F(Desktop, ScreenshotCompositesWindowsInZOrderOverBlack) {
         }
     int mw = 0, mh = 0;
     EXPECT_EQ(somnara::platform::DesktopPixels(&mw, &mh), px);
-    std::remove(path.c_str());
     for (HWND hw : {red, green, blue, white})
         WinDestroyWindow(hw);
 }
 
 TEST_F(Desktop, ScreenshotIntoAFolderThatDoesNotExistFailsAndLeavesNothing) {
-    auto dir = std::filesystem::temp_directory_path() / "somnara-no-such-folder";
-    std::filesystem::remove_all(dir);
+    const auto dir = folder / "no-such-folder";
     EXPECT_FALSE(somnara::platform::ScreenshotDesktop((dir / "shot.png").string().c_str()));
     EXPECT_FALSE(std::filesystem::exists(dir));
 }

@@ -13,13 +13,16 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace somnara_test {
 
 class XvfbServer {
   public:
-    // screen: WIDTHxHEIGHTxDEPTH. running() is false when Xvfb is missing or did not start.
-    explicit XvfbServer(const std::string& screen = "800x600x24") {
+    // screen: WIDTHxHEIGHTxDEPTH; options: more of Xvfb's (`-extension MIT-SHM` leaves one out).
+    // running() is false when Xvfb is missing or did not start.
+    explicit XvfbServer(const std::string& screen = "800x600x24",
+                        const std::vector<std::string>& options = {}) {
         if (access("/usr/bin/Xvfb", X_OK) != 0) return;
         int ready[2];
         if (pipe(ready) != 0) return;
@@ -32,8 +35,13 @@ class XvfbServer {
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, 1);
             dup2(quiet, 2);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            std::vector<const char*> argv = {"Xvfb",      "-displayfd", fd.c_str(),
+                                             "-screen",   "0",          screen.c_str(),
+                                             "-nolisten", "tcp",        "-noreset"};
+            for (const std::string& option : options)
+                argv.push_back(option.c_str());
+            argv.push_back(nullptr);
+            execv("/usr/bin/Xvfb", const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         close(ready[1]);

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,18 @@ class Sandbox {
   private:
     fs::path folder_;
 };
+
+// The longest a child may take to end after a stop signal or a lost desktop. The design's bound
+// holds where the end can lift the render thread out of idle time (root, or an RLIMIT_NICE of
+// 20). Without that, the kernel ends the process only once its idle-time thread has been given
+// the processor, which on a machine whose cores are all busy can take seconds; the bound is then
+// the daemons' own limit (XScreenSaver reports a saver alive 10 s after SIGTERM), with room.
+inline std::chrono::milliseconds EndBound(std::chrono::milliseconds designBound) {
+    rlimit nice{};
+    const bool canLeaveIdleTime =
+        geteuid() == 0 || (getrlimit(RLIMIT_NICE, &nice) == 0 && nice.rlim_cur >= 20);
+    return canLeaveIdleTime ? designBound : std::chrono::milliseconds(5000);
+}
 
 // Milliseconds from `from` to the child's end.
 inline long long MillisecondsUntil(const Ended& ended, Clock::time_point from) {

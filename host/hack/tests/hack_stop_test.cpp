@@ -64,7 +64,7 @@ TEST_P(HackSomnaraStop, PrintsWhatAStopPrintsAndDiesOfTheSignal) {
     const Ended ended = sandbox.Finish(child, milliseconds(10000));
     EXPECT_FALSE(ended.exited) << "status " << ended.status << ": " << ended.err;
     EXPECT_EQ(ended.signal, c.signalNumber) << ended.err;
-    EXPECT_LT(MillisecondsUntil(ended, sent), kSomnaraStopBound.count());
+    EXPECT_LT(MillisecondsUntil(ended, sent), EndBound(kSomnaraStopBound).count());
     ASSERT_FALSE(ended.out.empty());
     const std::string last = ended.out.substr(ended.out.rfind('\n', ended.out.size() - 2) + 1);
     EXPECT_EQ(last.rfind(c.printed, 0), 0u) << ended.out;

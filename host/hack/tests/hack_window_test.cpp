@@ -5,76 +5,12 @@
 // window or the server goes away. -root finds the window in $XSCREENSAVER_WINDOW.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-
-#include "hack_process.h"
-#include "x_display.h"
-
 #include <X11/keysym.h>
+
+#include "hack_window.h"
 
 namespace somnara::hack_test {
 namespace {
-
-using std::chrono::milliseconds;
-constexpr long kInputMasks = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                             PointerMotionMask | ButtonMotionMask | EnterWindowMask |
-                             LeaveWindowMask | FocusChangeMask;
-constexpr milliseconds kProgramStopBound{200};
-constexpr milliseconds kDesktopLostBound{1000};
-
-bool WaitFor(const std::function<bool()>& condition, milliseconds limit = milliseconds(15000)) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(milliseconds(50));
-    }
-    return true;
-}
-
-bool AnyLit(const std::vector<uint32_t>& pixels) {
-    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; });
-}
-
-class HackWindow : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!x.running()) GTEST_SKIP() << "Xvfb is not installed";
-    }
-    pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
-                std::map<std::string, std::string> extra = {}) {
-        extra["DISPLAY"] = x.name();
-        return sandbox.Start(Program(program), arguments, extra);
-    }
-    // Waits until the window shows something, then until it shows something else.
-    void ExpectDrawnAndChanging(Window window) {
-        std::vector<uint32_t> first;
-        ASSERT_TRUE(WaitFor([&] { return AnyLit(first = x.Pixels(window)); }))
-            << "nothing drawn: " << ReadFile(sandbox.file("err"));
-        EXPECT_TRUE(WaitFor([&] { return x.Pixels(window) != first; })) << "the picture stands";
-    }
-    // Sends the signal and expects death by it within the bound, with nothing on stderr.
-    void ExpectDiesOf(pid_t child, int signalNumber) {
-        const auto sent = Clock::now();
-        kill(child, signalNumber);
-        const Ended ended = sandbox.Finish(child, milliseconds(10000));
-        EXPECT_FALSE(ended.exited) << "status " << ended.status << ": " << ended.err;
-        EXPECT_EQ(ended.signal, signalNumber) << ended.err;
-        EXPECT_LT(MillisecondsUntil(ended, sent), kProgramStopBound.count());
-        EXPECT_EQ(ended.err, "");
-    }
-    // Expects status 1 within a second of `from`, with one line on stderr.
-    void ExpectLost(pid_t child, Clock::time_point from) {
-        const Ended ended = sandbox.Finish(child, milliseconds(10000));
-        EXPECT_TRUE(ended.exited) << "signal " << ended.signal;
-        EXPECT_EQ(ended.status, 1);
-        EXPECT_LT(MillisecondsUntil(ended, from), kDesktopLostBound.count());
-        EXPECT_EQ(LineCount(ended.err), 1u) << ended.err;
-    }
-
-    XvfbServer x;
-    Sandbox sandbox;
-};
 
 // Every program, one case each: drawn, changing, nothing of ours mapped, no input selected, and
 // SIGTERM ends it as the daemons expect.
@@ -138,20 +74,16 @@ TEST_F(HackWindow, WindowDestroyedEndsWithStatusOne) {
     ExpectLost(child, destroyed);
 }
 
-// A locker's teardown: the window taken away, the stop signal a moment after. The program dies of
-// the signal and says nothing about the window.
-TEST_F(HackWindow, WindowDestroyedJustBeforeAStopSignalIsNoLoss) {
+// A locker takes its window away as it ends the saver, and the stop signal may follow: that is
+// the end the locker asked for, with nothing on standard error for it to show.
+TEST_F(HackWindow, WindowDestroyedJustBeforeAStopSignalDiesOfTheSignal) {
     const Window window = x.CreateWindow(200, 150);
     const pid_t child = Start("somnara-fluid", {"-window-id", HexId(window)});
     ASSERT_TRUE(WaitFor([&] { return AnyLit(x.Pixels(window)); }));
     XDestroyWindow(x.display(), window);
     XSync(x.display(), False);
     std::this_thread::sleep_for(milliseconds(100));
-    kill(child, SIGTERM);
-    const Ended ended = sandbox.Finish(child, milliseconds(10000));
-    EXPECT_FALSE(ended.exited) << "status " << ended.status << ": " << ended.err;
-    EXPECT_EQ(ended.signal, SIGTERM) << ended.err;
-    EXPECT_EQ(ended.err, "");
+    ExpectDiesOf(child, SIGTERM);
 }
 
 TEST_F(HackWindow, ServerGoneEndsWithStatusOne) {

@@ -20,7 +20,9 @@ namespace somnara::hack_test {
 
 class XvfbServer {
   public:
-    XvfbServer() {
+    explicit XvfbServer(const std::string& screen = "640x480x24",
+                        const std::vector<std::string>& options = {})
+        : server_(screen, options) {
         if (server_.running()) display_ = XOpenDisplay(server_.display().c_str());
     }
     ~XvfbServer() { Kill(); }
@@ -92,7 +94,7 @@ class XvfbServer {
     }
 
   private:
-    somnara_test::XvfbServer server_{"640x480x24"};
+    somnara_test::XvfbServer server_;
     Display* display_ = nullptr;
 };
 

@@ -282,7 +282,9 @@ class SdlBackend final : public Backend {
             Uint32 flags = SDL_WINDOW_HIDDEN;
             if (!v.managed) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
             if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
-            if (v.managed) flags |= SDL_WINDOW_RESIZABLE;
+            // A frame may be resized; a dialog keeps its template's size, so the window manager
+            // offers no resize handle along its bottom edge.
+            if (v.managed && !v.hosted) flags |= SDL_WINDOW_RESIZABLE;
             n.window = SDL_CreateWindow(v.title.c_str(), SdlX(v), SdlY(v), v.cx, v.cy, flags);
             if (!n.window) {
                 SDL_Log("platform: display: a window cannot be opened: %s", SDL_GetError());

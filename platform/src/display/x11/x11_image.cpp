@@ -1,4 +1,5 @@
-// The foreign-window backend's picture: XShm with a fallback to XPutImage, paced by completion.
+// The foreign-window backend's picture: XShm with a fallback to XPutImage, paced by completion,
+// in the window's pixel format.
 #include "display/x11/x11_image.h"
 
 #include <poll.h>
@@ -29,19 +30,30 @@ Bool IsCompletionOf(Display*, XEvent* event, XPointer wanted) {
            reinterpret_cast<const XShmCompletionEvent*>(event)->shmseg == w.segment;
 }
 
-bool IsXrgb(const Visual* visual) {
-    return visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
-           visual->blue_mask == 0xFF;
+std::optional<PixelFormat> FormatOf(Display* display, const Visual* visual, int depth) {
+    if (visual->c_class != TrueColor) return std::nullopt;
+    int count = 0, bitsPerPixel = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == depth) bitsPerPixel = formats[i].bits_per_pixel;
+    if (formats) XFree(formats);
+    return PixelFormat::Of(visual->red_mask, visual->green_mask, visual->blue_mask, bitsPerPixel);
+}
+
+// Asked first, since Xlib's own calls print a line about a server that lacks it.
+bool HasSharedMemory(Display* display) {
+    int opcode, event, error;
+    return XQueryExtension(display, "MIT-SHM", &opcode, &event, &error);
 }
 
 } // namespace
 
 XFrameImage::XFrameImage(Display* display, Window window, Visual* visual, int depth)
     : display_(display), window_(window), visual_(visual), depth_(depth),
-      gc_(XCreateGC(display, window, 0, nullptr)) {
+      gc_(XCreateGC(display, window, 0, nullptr)), format_(FormatOf(display, visual, depth)) {
     int major, minor;
     Bool pixmaps;
-    if (XShmQueryVersion(display, &major, &minor, &pixmaps))
+    if (HasSharedMemory(display) && XShmQueryVersion(display, &major, &minor, &pixmaps))
         completionType_ = XShmGetEventBase(display) + ShmCompletion;
 }
 
@@ -65,6 +77,8 @@ void XFrameImage::Drop() {
     XDestroyImage(image_);
     image_ = nullptr;
     shared_ = false;
+    xrgbPicture_.clear();
+    pixels_ = nullptr;
 }
 
 bool XFrameImage::MakeShared(int width, int height) {
@@ -73,7 +87,7 @@ bool XFrameImage::MakeShared(int width, int height) {
     XImage* image =
         XShmCreateImage(display_, visual_, depth_, ZPixmap, nullptr, &segment_, width, height);
     if (!image) return false;
-    if (image->bits_per_pixel != 32) {
+    if (image->bits_per_pixel != format_->BytesPerPixel() * 8) {
         XDestroyImage(image);
         return false;
     }
@@ -109,16 +123,11 @@ bool XFrameImage::MakeShared(int width, int height) {
 }
 
 bool XFrameImage::MakePlain(int width, int height) {
-    auto* data = static_cast<char*>(std::calloc(size_t(width) * height, 4));
-    if (!data) return false;
-    image_ =
-        XCreateImage(display_, visual_, depth_, ZPixmap, 0, data, width, height, 32, width * 4);
-    if (!image_) {
-        std::free(data);
-        return false;
-    }
+    image_ = XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width, height, 32, 0);
+    if (!image_) return false;
     image_->byte_order = LSBFirst; // our pixels' order; Xlib converts for the server
-    if (image_->bits_per_pixel != 32) {
+    image_->data = static_cast<char*>(std::calloc(size_t(image_->bytes_per_line), height));
+    if (!image_->data || image_->bits_per_pixel != format_->BytesPerPixel() * 8) {
         Drop();
         return false;
     }
@@ -128,16 +137,32 @@ bool XFrameImage::MakePlain(int width, int height) {
 bool XFrameImage::Resize(int width, int height, std::string* error) {
     WaitUntilRead();
     Drop();
-    if (!IsXrgb(visual_) || depth_ < 24) {
-        *error =
-            "the window's pixels are not 24-bit true colour (depth " + std::to_string(depth_) + ")";
+    if (!format_) {
+        *error = "the window's pixels are not true colour of 16 or 32 bits (depth " +
+                 std::to_string(depth_) + ")";
         return false;
     }
     if (width <= 0 || height <= 0) return true;
-    if (MakeShared(width, height) || MakePlain(width, height)) return true;
-    *error = "no picture of " + std::to_string(width) + "x" + std::to_string(height) +
-             " can be made for the window";
-    return false;
+    if (!MakeShared(width, height) && !MakePlain(width, height)) {
+        *error = "no picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                 " can be made for the window";
+        return false;
+    }
+    if (format_->IsXrgb()) {
+        pixels_ = reinterpret_cast<uint32_t*>(image_->data);
+        pitch_ = image_->bytes_per_line / 4;
+    } else {
+        xrgbPicture_.assign(size_t(width) * height, 0);
+        pixels_ = xrgbPicture_.data();
+        pitch_ = width;
+    }
+    return true;
+}
+
+void XFrameImage::Convert(const PixelRect& part) {
+    if (format_->IsXrgb()) return;
+    format_->ConvertRect(pixels_, size_t(pitch_), reinterpret_cast<uint8_t*>(image_->data),
+                         size_t(image_->bytes_per_line), part);
 }
 
 void XFrameImage::WaitUntilRead() {
@@ -161,6 +186,7 @@ void XFrameImage::WaitUntilRead() {
 void XFrameImage::Put() {
     WaitUntilRead();
     if (!image_ || XConnectionLost(display_)) return;
+    Convert({0, 0, image_->width, image_->height});
     if (shared_) {
         XShmPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, image_->width, image_->height,
                      True);
@@ -176,6 +202,7 @@ void XFrameImage::Put(const std::vector<PixelRect>& parts) {
     if (!image_ || parts.empty() || XConnectionLost(display_)) return;
     for (size_t i = 0; i < parts.size(); ++i) {
         const PixelRect& r = parts[i];
+        Convert(r);
         if (shared_) {
             // Only the last put asks for the note that the server has read the pixels: the
             // server reads the puts in order.

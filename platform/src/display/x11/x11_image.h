@@ -1,7 +1,9 @@
-// Internal: the picture the foreign-window backend puts into its window, an XImage of 32-bit XRGB
-// pixels (row 0 at the top). It lives in memory shared with the server where the server allows
-// (XShm), else it is sent whole with each put. At most one put of an image is in flight: it is
-// written again only once the server has read the last.
+// Internal: the picture the foreign-window backend puts into its window, 32-bit XRGB pixels (row
+// 0 at the top). On a window of XRGB pixels they are the XImage's own; on other true-colour
+// windows (16 or 30 bits) they are converted into the XImage part by part as they are put. The
+// XImage lives in memory shared with the server where the server allows (XShm), else it is sent
+// whole with each put. At most one put is in flight: the next frame is written only once the
+// server has read the last.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -9,10 +11,12 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display/changed_area.h"
+#include "display/x11/pixel_format.h"
 
 namespace somnara::platform::display {
 
@@ -24,12 +28,10 @@ class XFrameImage {
     XFrameImage& operator=(const XFrameImage&) = delete;
 
     // Makes the image width x height (black). False, with the reason, when the window's pixels
-    // are not 32-bit XRGB or no image can be made.
+    // are not true colour of 16 or 32 bits or no image can be made.
     bool Resize(int width, int height, std::string* error);
-    uint32_t* Pixels() const {
-        return image_ ? reinterpret_cast<uint32_t*>(image_->data) : nullptr;
-    }
-    int Pitch() const { return image_ ? image_->bytes_per_line / 4 : 0; } // pixels per row
+    uint32_t* Pixels() const { return image_ ? pixels_ : nullptr; }
+    int Pitch() const { return image_ ? pitch_ : 0; } // pixels per row
     int Width() const { return image_ ? image_->width : 0; }
     int Height() const { return image_ ? image_->height : 0; }
     bool Shared() const { return shared_; }
@@ -48,13 +50,19 @@ class XFrameImage {
     void Drop();
     bool MakeShared(int width, int height);
     bool MakePlain(int width, int height);
+    // The pixels written since the last put reach the XImage (when they are not its own).
+    void Convert(const PixelRect& part);
 
     Display* display_;
     Window window_;
     Visual* visual_;
     int depth_;
     GC gc_;
+    std::optional<PixelFormat> format_; // the window's pixels; none when they cannot be written
     XImage* image_ = nullptr;
+    std::vector<uint32_t> xrgbPicture_; // our pixels, when the XImage holds another format
+    uint32_t* pixels_ = nullptr;        // where the backend writes: xrgbPicture_ or the XImage
+    int pitch_ = 0;
     XShmSegmentInfo segment_{};
     bool shared_ = false;
     bool inFlight_ = false;

@@ -62,6 +62,12 @@ class X11WindowBackend final : public Backend {
             *error = "there is no X window " + Hex(window_) + " on " + displayName_;
             return false;
         }
+        // Such a window takes input only: no picture can be put into it.
+        if (a.c_class == InputOnly) {
+            *error = "the X window " + Hex(window_) +
+                     " is an InputOnly window: nothing can be drawn in it";
+            return false;
+        }
         for (auto& image : images_) {
             image = std::make_unique<XFrameImage>(display_, window_, a.visual, a.depth);
             if (!image->Resize(a.width, a.height, error)) {
