@@ -175,7 +175,7 @@ class Session:
                 os.mkdir(folder, mode)
                 if self.as_root:
                     os.chown(folder, self.user.pw_uid, self.user.pw_gid)
-            self._start_xvfb()
+            self._start_display()
         except BaseException:
             self.__exit__(None, None, None)  # a failed start is cleaned up as well
             raise
@@ -207,6 +207,9 @@ class Session:
 
     def program(self, module):
         return os.path.join(self.tree, "libexec", "xscreensaver", f"somnara-{module}")
+
+    def _start_display(self):
+        self._start_xvfb()
 
     def _start_xvfb(self):
         reader, writer = os.pipe()
@@ -368,12 +371,12 @@ def expect_drawing(session, what, pid, region=None, window=None):
     return first, second
 
 
-def main(test, name):
+def main(test, name, session_class=Session):
     """Runs test(session) with the build folder from the command line; exit status for CTest."""
     build_dir = sys.argv[1]
     started = time.monotonic()
     try:
-        with Session(build_dir, name) as session:
+        with session_class(build_dir, name) as session:
             try:
                 test(session)
             except TestFailure:

@@ -6,7 +6,10 @@
 # build/bin/damage-count), CPU milliseconds per frame, and ours/peer per frame. The floor is
 # build/bin/xshm-floor putting, frame for frame, only where the module's recorded frames change
 # colour (its CPU and the server's per frame), plus the module's kernel time per frame from its
-# benchmark (tools/bench.sh; "-" where no benchmark has the module's image size). A measurement,
+# benchmark (tools/bench.sh; "-" where no benchmark has the module's image size). Then ours again
+# on the background layer of a headless sway's output of the same size (-layer; CPU = program +
+# sway, frames = the surface commits in its protocol log, which costs it a little), when sway is
+# installed. A measurement,
 # not a pass/fail test.
 #
 #   tools/bench-screen.sh [-b BUILD] [-g WxH] [-r ROUNDS] [-s SECONDS] [-w WARMUP] [MODULE...]
@@ -16,7 +19,7 @@
 #     -r ROUNDS   rounds, each running every program once (default 3)
 #     -s SECONDS  measured seconds per run (default 4)
 #     -w WARMUP   seconds between the start and the measurement (default 2)
-#     MODULE      modules to compare (default all ten); about 3*(WARMUP+SECONDS) s per module and round
+#     MODULE      modules to compare (default all ten); about 4*(WARMUP+SECONDS) s per module and round
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build" rounds=3 seconds=4 warmup=2 screen=1920x1080
@@ -27,7 +30,7 @@ while getopts "b:g:r:s:w:" option; do
     r) rounds="$OPTARG" ;;
     s) seconds="$OPTARG" ;;
     w) warmup="$OPTARG" ;;
-    *) sed -n '12,19p' "$0" >&2; exit 2 ;;
+    *) sed -n '15,22p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -155,10 +158,45 @@ share() { # label command... -> "label share" on stdout: the window's share draw
 }
 
 echo "bench-screen: ${#modules[@]} modules, $rounds rounds of ${seconds} s after ${warmup} s, $DISPLAY" >&2
+# sway refuses root: as root it runs (with ours) as the test user tools/test.sh makes.
+as_user=()
+[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=somnara-test --regid=somnara-test --clear-groups)
+sway_pid=""
+if command -v sway >/dev/null && { [ ${#as_user[@]} -eq 0 ] || id -u somnara-test >/dev/null 2>&1; }; then
+  chmod 755 "$work" # the test user's sway and ours reach their folder in it
+  mkdir -m 755 "$work/sway" && mkdir -m 700 "$work/sway/run"
+  [ ${#as_user[@]} -eq 0 ] || chown somnara-test "$work/sway/run"
+  echo "output * mode $screen" >"$work/sway/config"
+  chmod 644 "$work/sway/config"
+  env -i PATH="$PATH" HOME="$work/sway" XDG_RUNTIME_DIR="$work/sway/run" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${as_user[@]}" sway -c "$work/sway/config" \
+    >/dev/null 2>&1 &
+  sway_pid=$!
+  pids+=("$sway_pid")
+  for _ in $(seq 100); do [ -S "$work/sway/run/wayland-1" ] && break; sleep 0.05; done
+fi
+
+measure_layer() { # module -> "layer:module cpu_ticks frames" on stdout
+  env -i PATH="$PATH" HOME="$work/sway" XDG_RUNTIME_DIR="$work/sway/run" WAYLAND_DISPLAY=wayland-1 \
+    WAYLAND_DEBUG=1 "${as_user[@]}" "$build/bin/somnara-$1" -layer -seed 1 2>"$work/sway/protocol" &
+  local program=$!
+  sleep "$warmup"
+  local before server_before commits
+  commits_so_far() { grep -c 'wl_surface@[0-9]*\.commit()' "$work/sway/protocol" || true; }
+  before="$(ticks_of_tree "$program")" server_before="$(ticks_of_tree "$sway_pid")"
+  commits="$(commits_so_far)"
+  sleep "$seconds"
+  local ticks=$(($(ticks_of_tree "$program") - before + $(ticks_of_tree "$sway_pid") - server_before))
+  echo "layer:$1 $ticks $(($(commits_so_far) - commits))"
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+}
+
 for round in $(seq "$rounds"); do
   for m in "${modules[@]}"; do
     measure "ours:$m" "$build/bin/somnara-$m" -seed 1 >>"$work/samples"
     measure "peer:$m" "$hacks/$(peer_of "$m")" >>"$work/samples"
+    [ -z "$sway_pid" ] || measure_layer "$m" >>"$work/samples"
     measure "floor:$m" "$build/bin/xshm-floor" --frames "$work/frames-$m" >>"$work/samples"
   done
   echo "bench-screen: round $round done" >&2
@@ -193,4 +231,17 @@ for m in "${modules[@]}"; do
              kernel, kernel == "-" ? ">" : "", floor, (om && floor) ? sprintf("%.2f", om / floor) : "-",
              100 * sent, 100 * floorSent
     }' "$work/samples"
+done
+
+[ -n "$sway_pid" ] || { echo; echo "(sway is not installed: no Wayland figures)"; exit 0; }
+echo
+echo "Ours on a $screen output of a headless sway (-layer, pixman); CPU = program tree + sway."
+echo
+echo "| module | ours CPU s/s | ours fps | ours CPU ms/frame |"
+echo "|---|---:|---:|---:|"
+for m in "${modules[@]}"; do
+  awk -v m="$m" -v tick="$tick" -v time="$((rounds * seconds))" '
+    $1 == "layer:" m { lt += $2; lf += $3 }
+    END { printf "| %s | %.2f | %.1f | %.2f |\n", m, lt / tick / time, lf / time, lf ? 1000 * lt / tick / lf : 0 }
+  ' "$work/samples"
 done

@@ -22,11 +22,6 @@ template <typename Number> std::optional<Number> ParseNumber(std::string_view te
     return value;
 }
 
-[[noreturn]] void RefuseLayer(const std::string&) {
-    throw UsageError("-layer and -output (Wayland layer surfaces) are not built yet; use -root, "
-                     "-window-id or -window");
-}
-
 } // namespace
 
 std::optional<unsigned long> ParseWindowId(const std::string& text) {
@@ -65,8 +60,16 @@ HackOptionTable::HackOptionTable(HackOptions& options) : options_(options) {
          }},
         {"window", "", "draw in a window of its own, ended by a key or closing it (default)",
          windowOption(DrawTarget::OwnWindow)},
-        {"layer", "", "(Wayland layer surfaces: not built yet)", RefuseLayer},
-        {"output", "NAME", "(with -layer: not built yet)", RefuseLayer},
+        {"layer", "",
+         "draw on the background layer of every Wayland output ($WAYLAND_SOCKET, else "
+         "$WAYLAND_DISPLAY)",
+         windowOption(DrawTarget::Layer)},
+        {"output", "NAME",
+         "with -layer: only on output NAME (default: $SWAYLOCK_PLUGIN_OUTPUT_NAME, else all)",
+         [this](const std::string& value) {
+             if (value.empty()) throw BadValue("expected an output name such as HEADLESS-1");
+             options_.outputName = value;
+         }},
         {"fps", "", "show frames per second in a corner",
          [this](const std::string&) { options_.showFps = true; }},
         {"max-fps", "N", "at most N frames per second (default: the display's refresh)",
@@ -123,6 +126,8 @@ void HackOptionTable::Finish() {
         options_.target = DrawTarget::WindowId;
     else if (lastWindowOption_)
         options_.target = *lastWindowOption_;
+    if (!options_.outputName.empty() && options_.target != DrawTarget::Layer)
+        throw UsageError("-output names a Wayland output for -layer, which is not given");
 }
 
 } // namespace somnara::host

@@ -14,12 +14,14 @@ enum class DrawTarget {
     OwnWindow, // -window (the default): a window of the program's own
     Root,      // -root: $XSCREENSAVER_WINDOW, else the root window of $DISPLAY
     WindowId,  // -window-id ID
+    Layer,     // -layer: Wayland layer surfaces on the outputs
 };
 
 struct HackOptions {
     std::string module; // from the program's name, or -module
     DrawTarget target = DrawTarget::OwnWindow;
     unsigned long windowId = 0;    // -window-id
+    std::string outputName;        // -output NAME (with -layer); empty: every output
     bool showFps = false;          // -fps: the frame rate in a corner
     std::optional<int> maxFps;     // -max-fps N: the cap (none: the display's refresh)
     bool smooth = false;           // -smooth: smooth scaling of the image to the window
@@ -41,7 +43,7 @@ class HackOptionTable {
     // Options for tests alone, parsed but not listed by -help.
     OptionTable testSpecs() const { return testSpecs_; }
     // After parsing: the window options resolved (-window-id beats -root, else the last one).
-    // Throws UsageError for -profile with -no-profile.
+    // Throws UsageError for -profile with -no-profile, and for -output without -layer.
     void Finish();
 
   private:

@@ -35,9 +35,10 @@ std::string ProgramName(const std::string& programPath) {
 }
 
 std::string Usage(const std::string& program, const std::vector<OptionTable>& tables) {
-    return "usage: " + program + " [-root | -window-id ID | -window] [options]\n" +
-           "Shows a Somnara screen-saver module, in a window a screen-saver daemon gives it or in "
-           "one of its own.\n" +
+    return "usage: " + program +
+           " [-root | -window-id ID | -window | -layer [-output NAME]] [options]\n" +
+           "Shows a Somnara screen-saver module, in a window a screen-saver daemon gives it, in "
+           "one of its own, or on the background layer of a Wayland compositor's outputs.\n" +
            DescribeOptions(tables);
 }
 
@@ -71,11 +72,11 @@ unsigned long WindowFromEnvironment() {
     return *id;
 }
 
-// A lost desktop ends the run with status 1 within a second. A locker takes its window away as
-// it ends us (xsecurelock does), and its stop signal may come just after: so the program first
-// waits a moment for a stop signal, and when one comes it dies of it without a word. Otherwise
-// the line, the run's stop as after a signal, and an exit at the deadline whatever the cleanup's
-// state.
+// A lost desktop ends the run with status 1 within a second. A locker takes its window or surface
+// away as it ends us (xsecurelock destroys the window, swaylock-plugin ends its connection), and
+// its stop signal may come just after: so the program first waits a moment for a stop signal, and
+// when one comes it dies of it without a word. Otherwise the line, the run's stop as after a
+// signal, and an exit at the deadline whatever the cleanup's state.
 constexpr std::chrono::milliseconds kStopSignalGrace{300};
 constexpr std::chrono::milliseconds kLostDeadline{400};
 char lostProgram[64] = "somnara-hack";
@@ -105,6 +106,9 @@ std::unique_ptr<OwnWindow> ChooseDesktop(const std::string& program, const HackO
     } else if (options.target == DrawTarget::Root) {
         display.foreignWindow = true;
         display.foreignWindowId = WindowFromEnvironment();
+    } else if (options.target == DrawTarget::Layer) {
+        display.layerSurfaces = true;
+        display.outputName = options.outputName;
     } else if (!platform::EnvironmentAsksHeadless()) {
         own = std::make_unique<OwnWindow>(program);
         display.foreignWindow = true;
@@ -113,7 +117,7 @@ std::unique_ptr<OwnWindow> ChooseDesktop(const std::string& program, const HackO
     platform::SetDesktopLostHandler(DesktopLost);
     platform::ConfigureDisplay(display);
     if (const std::string problem = platform::DisplayProblem(); !problem.empty())
-        throw HostError(1, problem);
+        throw HostError(platform::DisplayProblemInRequest() ? 2 : 1, problem);
     return own;
 }
 

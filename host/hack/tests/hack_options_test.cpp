@@ -29,6 +29,7 @@ const CommandLineCase kCommandLines[] = {
     {"RootAndWindowIdEitherOrder", {"-window-id", "5", "--root", "-version"}, 0},
     {"FrameRateOptions", {"-fps", "-max-fps", "30", "-smooth", "-version"}, 0},
     {"ProfileAndModule", {"-profile", "p.db", "-module", "fluid", "-version"}, 0},
+    {"LayerOnOneOutput", {"-layer", "--output=DP-1", "-version"}, 0},
     {"NoProfile", {"--root", "--no-profile", "-version"}, 0},
     {"ProfileAndNoProfile", {"-profile", "p.db", "-no-profile"}, 2},
     {"PrefixIsNoName", {"-ro"}, 2},
@@ -47,8 +48,9 @@ const CommandLineCase kCommandLines[] = {
     {"WindowIdWithSpace", {"-window-id", "12 "}, 2},
     {"MaxFpsZero", {"-max-fps", "0"}, 2},
     {"MaxFpsTooHigh", {"-max-fps=100000"}, 2},
-    {"LayerNotBuilt", {"-layer"}, 2},
-    {"OutputNotBuilt", {"-output", "DP-1"}, 2},
+    {"OutputWithoutLayer", {"-output", "HEADLESS-1"}, 2},
+    {"OutputEmpty", {"-layer", "-output="}, 2},
+
     {"EmptyModule", {"-module="}, 2},
 };
 

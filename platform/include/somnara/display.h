@@ -34,17 +34,21 @@ struct DisplayOptions {
 // when the display asked for cannot be used (DisplayProblem says why). A foreign window is drawn
 // into whatever SOMNARA_HEADLESS and SDL_VIDEODRIVER say (they are about our own windows); its
 // size is the desktop's, and when it is resized, windows that covered the desktop follow. Layer
-// surfaces likewise; a platform built without their backend says so through DisplayProblem.
+// surfaces likewise: the desktop is the largest output, each output shows it.
 SOM_EXPORT bool ConfigureDisplay(const DisplayOptions& options);
 
 // Why the display asked for cannot be used, empty when it can: no DISPLAY/WAYLAND_DISPLAY, a
-// display naming no reachable server, a foreign window that does not exist, layer surfaces where
-// they are not built. Starts the display.
+// display naming no reachable server, a foreign window that does not exist, a compositor
+// without layer surfaces. Starts the display.
 // Headless asked for is no problem.
 SOM_EXPORT std::string DisplayProblem();
+// True when that problem lies in what was asked for rather than in the display's state: a
+// compositor without layer surfaces, an output it does not have.
+SOM_EXPORT bool DisplayProblemInRequest();
 
 // Called once (on a platform thread, never from a signal handler) when the desktop went away:
-// the foreign window was destroyed or the X connection was lost; `why` is one line. Set it before
+// the foreign window was destroyed, the X or Wayland connection was lost, the compositor closed
+// the layer surfaces; `why` is one line. Set it before
 // the display starts; without one the line goes to standard error.
 SOM_EXPORT void SetDesktopLostHandler(void (*handler)(const char* why));
 

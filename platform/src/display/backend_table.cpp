@@ -10,8 +10,7 @@ template <typename Kind> bool Holds(const DesktopKind& kind) {
 
 constexpr BackendEntry kBackends[] = {
     {"x11-window", Holds<ForeignXWindow>, OpenX11WindowBackend},
-    // The layer-shell backend (wayland/) fills this slot with its opener.
-    {"wayland-layer", Holds<WaylandOutputs>, nullptr},
+    {"wayland-layer", Holds<WaylandOutputs>, OpenWaylandLayerBackend},
     {"sdl", Holds<SdlDesktop>, OpenSdlBackend},
     {"offscreen", Holds<OffscreenDesktop>, OpenOffscreenBackend},
 };
@@ -22,16 +21,17 @@ std::span<const BackendEntry> BackendTable() {
     return kBackends;
 }
 
-std::unique_ptr<Backend> OpenBackend(const DesktopKind& kind, std::string* error) {
+std::unique_ptr<Backend> OpenBackend(const DesktopKind& kind, OpenProblem* problem) {
     for (const BackendEntry& entry : BackendTable()) {
         if (!entry.available(kind)) continue;
         if (!entry.create) {
-            *error = std::string("the ") + entry.name + " desktop is not built into this platform";
+            problem->why =
+                std::string("the ") + entry.name + " desktop is not built into this platform";
             return nullptr;
         }
-        return entry.create(kind, error);
+        return entry.create(kind, problem);
     }
-    *error = "no display backend shows this kind of desktop";
+    problem->why = "no display backend shows this kind of desktop";
     return nullptr;
 }
 

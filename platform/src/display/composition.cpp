@@ -65,6 +65,21 @@ bool CoversFrame(const TopLevelView& v, const FramePixels& frame) {
     return v.x <= 0 && v.y <= 0 && v.x + v.cx >= frame.width && v.y + v.cy >= frame.height;
 }
 
+const TopLevelView* SoleWindow(const std::vector<TopLevelView>& views, LONG width, LONG height) {
+    for (const auto& view : views) {
+        if (!view.showing) continue;
+        if (view.x == 0 && view.y == 0 && view.cx == width && view.cy == height) return &view;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void CopySurfacePixels(const WindowSurface& surface, uint32_t* pixels, LONG pitch) {
+    for (LONG row = 0; row < surface.height; ++row)
+        std::memcpy(pixels + size_t(row) * pitch,
+                    surface.pixels.data() + size_t(row) * surface.width, size_t(surface.width) * 4);
+}
+
 void ComposeDesktop(const std::vector<TopLevelView>& views, const FramePixels& frame,
                     ComposeFor purpose) {
     if (!frame.pixels) return;

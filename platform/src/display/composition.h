@@ -28,6 +28,14 @@ std::vector<TopLevelView> CollectViews();
 // Whether the window covers the whole frame.
 bool CoversFrame(const TopLevelView& view, const FramePixels& frame);
 
+// The topmost showing window when it lies exactly over a desktop of width x height, else null:
+// the one window whose blits may go straight into the buffers a backend shows (direct_frames.h).
+const TopLevelView* SoleWindow(const std::vector<TopLevelView>& views, LONG width, LONG height);
+
+// Copies the surface's own pixels (its width x height) into a frame buffer of pitch pixels per
+// row: a backend's buffer takes up a surface that was painted rather than blitted. Lock held.
+void CopySurfacePixels(const WindowSurface& surface, uint32_t* pixels, LONG pitch);
+
 // The showing windows of views (topmost first) drawn bottom first, from the lowest one that
 // covers the whole frame, over black when none does.
 void ComposeDesktop(const std::vector<TopLevelView>& views, const FramePixels& frame,

@@ -45,7 +45,8 @@ struct State {
     DisplayOptions options;
     bool started = false, ready = false, stopping = false;
     DesktopInfo desktop;
-    std::string problem; // why the display asked for is not in use
+    std::string problem;           // why the display asked for is not in use
+    bool problemInRequest = false; // the problem lies in what was asked for
     bool offscreen = true;
     std::thread thread;
     std::thread::id threadId;
@@ -165,13 +166,14 @@ void Loop(State& s) {
 void ThreadMain(State& s, ResolvedDesktop desktop) {
     pthread_setname_np(pthread_self(), "somnara-display"); // for ps, profilers and the tests
     // A desktop that cannot be had leaves the off-screen one; the host asks DisplayProblem.
-    std::string problem = desktop.problem;
+    OpenProblem problem{desktop.problem};
     std::unique_ptr<Backend> backend;
-    if (problem.empty()) backend = OpenBackend(desktop.kind, &problem);
+    if (problem.why.empty()) backend = OpenBackend(desktop.kind, &problem);
     if (!backend) backend = OpenBackend(desktop.fallback, &problem);
     {
         std::lock_guard lk(s.m);
-        s.problem = std::move(problem);
+        s.problem = std::move(problem.why);
+        s.problemInRequest = problem.inRequest;
         s.desktop = backend->Desktop();
         s.offscreen = backend->Offscreen();
         s.backend = std::move(backend);
@@ -340,6 +342,13 @@ std::string DisplayProblem() {
     auto& s = display::S();
     std::lock_guard lk(s.m);
     return s.problem;
+}
+
+bool DisplayProblemInRequest() {
+    display::EnsureDisplay();
+    auto& s = display::S();
+    std::lock_guard lk(s.m);
+    return s.problemInRequest;
 }
 
 bool UserInputSeen() {

@@ -31,7 +31,7 @@ class OffscreenBackend final : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> OpenOffscreenBackend(const DesktopKind& kind, std::string*) {
+std::unique_ptr<Backend> OpenOffscreenBackend(const DesktopKind& kind, OpenProblem*) {
     return std::make_unique<OffscreenBackend>(std::get<OffscreenDesktop>(kind));
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -90,8 +91,10 @@ class SdlBackend final : public Backend {
         opened_ = true;
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         // The window's pixels straight to the window system; a texture in between (software GL
-        // where there is no GPU) costs many times the copy.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // where there is no GPU) costs many times the copy. SDL's wayland driver has no such
+        // path: its window surface is always a texture, and forbidding that shows no window.
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
         // Events another thread puts into SDL's queue pass no descriptor the loop waits on.
         displayThread_ = std::this_thread::get_id();
@@ -516,9 +519,9 @@ class SdlBackend final : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> OpenSdlBackend(const DesktopKind& kind, std::string* error) {
+std::unique_ptr<Backend> OpenSdlBackend(const DesktopKind& kind, OpenProblem* problem) {
     auto b = std::make_unique<SdlBackend>();
-    if (!b->Open(std::get<SdlDesktop>(kind), error)) return nullptr;
+    if (!b->Open(std::get<SdlDesktop>(kind), &problem->why)) return nullptr;
     return b;
 }
 

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "display/backend_table.h"
 #include "display/composition.h"
@@ -182,15 +181,8 @@ class X11WindowBackend final : public Backend {
         images_[front_]->Put();
     }
 
-    // The topmost showing window when it lies exactly over the desktop, else null.
     const TopLevelView* SoleWindow() const {
-        for (const auto& view : views_) {
-            if (!view.showing) continue;
-            if (view.x == 0 && view.y == 0 && view.cx == info_.cx && view.cy == info_.cy)
-                return &view;
-            return nullptr;
-        }
-        return nullptr;
+        return display::SoleWindow(views_, info_.cx, info_.cy);
     }
 
     // Shows the sole window from the images its blits write into, first handing them to its
@@ -207,10 +199,7 @@ class X11WindowBackend final : public Backend {
         if (surface->version != d.frameVersion) {
             // Painted, or just handed over: the surface's own pixels are the picture.
             images_[latest]->WaitUntilRead();
-            for (LONG row = 0; row < surface->height; ++row)
-                std::memcpy(images_[latest]->Pixels() + size_t(row) * d.pitch,
-                            surface->pixels.data() + size_t(row) * surface->width,
-                            size_t(surface->width) * 4);
+            CopySurfacePixels(*surface, images_[latest]->Pixels(), d.pitch);
             d.lacking[latest].Clear();
             d.lacking[d.next].AddWhole();
             d.frameVersion = surface->version;
@@ -280,9 +269,9 @@ class X11WindowBackend final : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> OpenX11WindowBackend(const DesktopKind& kind, std::string* error) {
+std::unique_ptr<Backend> OpenX11WindowBackend(const DesktopKind& kind, OpenProblem* problem) {
     auto b = std::make_unique<X11WindowBackend>();
-    if (!b->Open(std::get<ForeignXWindow>(kind), error)) return nullptr;
+    if (!b->Open(std::get<ForeignXWindow>(kind), &problem->why)) return nullptr;
     return b;
 }
 
