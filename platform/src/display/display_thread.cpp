@@ -220,12 +220,6 @@ Backend& CurrentBackend() {
     return *S().backend;
 }
 
-bool DisplayRunning() {
-    State& s = S();
-    std::lock_guard lk(s.m);
-    return s.started && !s.stopping;
-}
-
 void NoteUserInput() {
     userInput = true;
 }
@@ -314,7 +308,7 @@ void TopLevelsChanged() {
     s.wakeEvent.Wake();
 }
 
-void SurfaceChanged(HWND) {
+void SurfaceChanged() {
     State& s = S();
     s.surfacesChanged = true;
     s.wakeEvent.Wake();
