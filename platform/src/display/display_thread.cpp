@@ -308,6 +308,16 @@ void TopLevelsChanged() {
     s.wakeEvent.Wake();
 }
 
+namespace {
+
+// The window system sits below the display and reaches it through this link, given as the
+// library loads, before any window exists.
+struct LinkWindowSystem {
+    LinkWindowSystem() { window::SetDisplayLink({TopLevelsChanged, DesktopSize}); }
+} linkWindowSystem;
+
+} // namespace
+
 void SurfaceChanged() {
     State& s = S();
     s.surfacesChanged = true;
