@@ -3,7 +3,6 @@
 // WM_COMMAND to their owner; check boxes toggle and radio buttons select themselves (clearing the
 // others of their group), each sending WM_CONTROL BN_CLICKED.
 #include "controls/control_state.h"
-#include "dialog/dialog_internal.h"
 
 namespace somnara::platform::controls {
 
@@ -23,14 +22,14 @@ void Click(HWND hwnd, ControlState& s) {
         break;
     case Kind::CheckBox:
         s.checked = !s.checked;
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         NotifyOwner(hwnd, BN_CLICKED);
         break;
     case Kind::RadioButton:
-        for (HWND other : dialog::GroupOf(hwnd))
+        for (HWND other : GroupOf(hwnd))
             if (ControlState* o = StateOf(other); o && o->kind == Kind::RadioButton)
                 o->checked = other == hwnd;
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         NotifyOwner(hwnd, BN_CLICKED);
         break;
     default:
@@ -62,12 +61,12 @@ MRESULT APIENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (!s || !IsEnabled(hwnd)) return MRFROMLONG(TRUE);
         FocusControl(hwnd);
         s->pressed = true;
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(TRUE);
     case WM_BUTTON1UP:
         if (!s || !s->pressed) return MRFROMLONG(TRUE);
         s->pressed = false;
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         if (IsEnabled(hwnd) && Inside(hwnd, mp1)) Click(hwnd, *s);
         return MRFROMLONG(TRUE);
     case WM_CHAR: {
@@ -82,7 +81,7 @@ MRESULT APIENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return PassKeyToOwner(hwnd, mp1, mp2);
     }
     case WM_SETFOCUS:
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(0);
     case BM_CLICK:
         if (s && IsEnabled(hwnd)) Click(hwnd, *s);
@@ -91,7 +90,7 @@ MRESULT APIENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (!s) return MRFROMLONG(0);
         bool old = s->checked;
         s->checked = SHORT1FROMMP(mp1) != 0;
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(old);
     }
     case BM_QUERYCHECK:
@@ -100,11 +99,11 @@ MRESULT APIENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(s && s->pressed);
     case BM_SETHILITE:
         if (s) s->pressed = SHORT1FROMMP(mp1) != 0;
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(TRUE);
     case BM_SETDEFAULT:
         if (s) s->isDefault = SHORT1FROMMP(mp1) != 0;
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(TRUE);
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -39,6 +39,8 @@ const ClassInfo kClasses[] = {
 };
 
 std::mutex tableLock; // guards the map itself; each state belongs to its window's thread
+// Set once with the classes, before any control exists (std::call_once orders it before them).
+DialogLink dialogLink{};
 std::map<HWND, std::unique_ptr<ControlState>>& Table() {
     static std::map<HWND, std::unique_ptr<ControlState>> table;
     return table;
@@ -70,12 +72,21 @@ void DestroyState(HWND hwnd) {
     Table().erase(hwnd);
 }
 
-void RegisterControlClasses() {
+void RegisterControlClasses(const DialogLink& link) {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&] {
+        dialogLink = link;
         for (const ClassInfo& c : kClasses)
             WinRegisterClass(0, c.name, c.proc, 0, 0);
     });
+}
+
+void ControlChanged(HWND control) {
+    dialogLink.controlChanged(control);
+}
+
+std::vector<HWND> GroupOf(HWND control) {
+    return dialogLink.groupOf(control);
 }
 
 const char* ClassForKind(ULONG dlgKind) {

@@ -64,8 +64,19 @@ ControlState* CreateFromTemplate(HWND hwnd, MPARAM ctlData, Kind kind);
 bool IsEnabled(HWND hwnd);
 // Gives the focus to the control (a click does so first).
 void FocusControl(HWND hwnd);
+// What the controls ask of the dialog they sit in, given by the dialog manager when it registers
+// the control classes, before any control exists.
+struct DialogLink {
+    void (*controlChanged)(HWND control); // the control's state changed: draw its dialog again
+    std::vector<HWND> (*groupOf)(
+        HWND control); // its group's controls (WS_GROUP starts one), it too
+};
 // Control classes are registered once per process.
-void RegisterControlClasses();
+void RegisterControlClasses(const DialogLink& link);
+// The control's state changed: its dialog's picture must be drawn again.
+void ControlChanged(HWND control);
+// The controls of the control's group, the control included.
+std::vector<HWND> GroupOf(HWND control);
 // The class for a template's control kind (DLGK_*); null for unknown kinds.
 const char* ClassForKind(ULONG dlgKind);
 // True for controls that can take the keyboard focus.

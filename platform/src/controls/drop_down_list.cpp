@@ -7,7 +7,6 @@
 #include <string>
 
 #include "controls/control_state.h"
-#include "dialog/dialog_internal.h"
 
 namespace somnara::platform::controls {
 
@@ -28,11 +27,11 @@ int VisibleRows(HWND hwnd) {
 // Redraws after an opening or closing; a chosen item becomes the text, scrolled into view, and
 // the owner hears of it.
 MRESULT Pass(HWND hwnd, ControlState& s, const DropDownReply& reply) {
-    if (reply.redraw) dialog::ControlChanged(hwnd);
+    if (reply.redraw) ControlChanged(hwnd);
     if (reply.chosen >= 0) {
         WinSetWindowText(hwnd, s.list.items[(size_t)reply.chosen].c_str());
         s.list.ScrollTo(CurrentIndex(hwnd, s), VisibleRows(hwnd));
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         NotifyOwner(hwnd, CBN_LBSELECT);
     }
     return MRFROMLONG(TRUE);
@@ -53,7 +52,7 @@ MRESULT APIENTRY DropDownProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (!s) return MRFROMLONG(LIT_NONE);
         const LONG at =
             s->list.Insert((SHORT)SHORT1FROMMP(mp1), static_cast<const char*>(PVOIDFROMMP(mp2)));
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(at);
     }
     case LM_QUERYITEMCOUNT:
@@ -97,7 +96,7 @@ MRESULT APIENTRY DropDownProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_SETFOCUS:
         if (s && !SHORT1FROMMP(mp2) && s->list.dropped) s->list.dropped = false;
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(0);
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

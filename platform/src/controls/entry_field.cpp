@@ -4,7 +4,7 @@
 #include <string>
 
 #include "controls/control_state.h"
-#include "dialog/dialog_internal.h"
+#include "window/window_title.h"
 
 namespace somnara::platform::controls {
 
@@ -12,7 +12,7 @@ namespace {
 
 // The program may have set the text meanwhile: edit what the window holds now.
 void Refresh(HWND hwnd, ControlState& s) {
-    std::string text = dialog::WindowText(hwnd);
+    std::string text = window::WindowText(hwnd);
     if (text != s.edit.text) {
         s.edit.text = text;
         if (s.edit.cursor > text.size()) s.edit.cursor = text.size();
@@ -21,7 +21,7 @@ void Refresh(HWND hwnd, ControlState& s) {
 
 void Changed(HWND hwnd, ControlState& s) {
     WinSetWindowText(hwnd, s.edit.text.c_str());
-    dialog::ControlChanged(hwnd);
+    ControlChanged(hwnd);
     NotifyOwner(hwnd, EN_CHANGE);
 }
 
@@ -46,7 +46,7 @@ MRESULT APIENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Refresh(hwnd, *s);
         s->edit.allSelected = false;
         s->edit.cursor = s->edit.text.size();
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(TRUE);
     case WM_CHAR: {
         USHORT flags = SHORT1FROMMP(mp1);
@@ -58,7 +58,7 @@ MRESULT APIENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             bool changed = false;
             if (s->edit.Key(SHORT2FROMMP(mp2), &changed)) {
                 if (changed) Changed(hwnd, *s);
-                dialog::ControlChanged(hwnd);
+                ControlChanged(hwnd);
                 return MRFROMLONG(TRUE);
             }
             if (SHORT2FROMMP(mp2) != VK_SPACE) return PassKeyToOwner(hwnd, mp1, mp2);
@@ -76,7 +76,7 @@ MRESULT APIENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             Refresh(hwnd, *s);
             s->edit.Focus(SHORT1FROMMP(mp2));
         }
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
         return MRFROMLONG(0);
     default:

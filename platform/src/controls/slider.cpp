@@ -3,7 +3,6 @@
 // key, moves it by one increment. Setting the arm position from the program also reports
 // SLN_CHANGE, which is how dialogs keep companion controls in step.
 #include "controls/control_state.h"
-#include "dialog/dialog_internal.h"
 
 namespace somnara::platform::controls {
 
@@ -17,7 +16,7 @@ SliderGeometry GeometryOf(HWND hwnd, const ControlState& s) {
 
 // The dialog redraws and the owner hears of what an input did.
 MRESULT Pass(HWND hwnd, const SliderReply& reply) {
-    if (reply.redraw) dialog::ControlChanged(hwnd);
+    if (reply.redraw) ControlChanged(hwnd);
     if (reply.notify) NotifyOwner(hwnd, reply.notify);
     return MRFROMLONG(TRUE);
 }
@@ -84,13 +83,13 @@ MRESULT APIENTRY SliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case SLM_SETTICKSIZE:
         if (!s || !s->slider.SetTickSize(SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)))
             return MRFROMLONG(FALSE);
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(TRUE);
     case SLM_SETSCALETEXT:
         if (!s ||
             !s->slider.SetScaleText(SHORT1FROMMP(mp1), static_cast<const char*>(PVOIDFROMMP(mp2))))
             return MRFROMLONG(FALSE);
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(TRUE);
     case WM_BUTTON1DOWN: {
         if (!s || !IsEnabled(hwnd)) return MRFROMLONG(TRUE);
@@ -114,7 +113,7 @@ MRESULT APIENTRY SliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR:
         return Char(hwnd, s, mp1, mp2);
     case WM_SETFOCUS:
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SLN_SETFOCUS : SLN_KILLFOCUS);
         return MRFROMLONG(0);
     default:

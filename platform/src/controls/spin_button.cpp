@@ -5,7 +5,7 @@
 #include <string>
 
 #include "controls/control_state.h"
-#include "dialog/dialog_internal.h"
+#include "window/window_title.h"
 
 namespace somnara::platform::controls {
 
@@ -14,14 +14,14 @@ namespace {
 void ShowValue(HWND hwnd, ControlState& s) {
     WinSetWindowText(hwnd, std::to_string(s.spin.value).c_str());
     s.edit.Set(std::to_string(s.spin.value));
-    dialog::ControlChanged(hwnd);
+    ControlChanged(hwnd);
 }
 
 // Shows what the reply says, then tells the owner (which may read the field at once).
 MRESULT Pass(HWND hwnd, ControlState& s, const SpinReply& reply) {
     if (reply.showValue) ShowValue(hwnd, s);
     if (reply.showText) WinSetWindowText(hwnd, s.edit.text.c_str());
-    if (reply.redraw) dialog::ControlChanged(hwnd);
+    if (reply.redraw) ControlChanged(hwnd);
     if (reply.arrow) NotifyOwner(hwnd, reply.arrow);
     if (reply.change) NotifyOwner(hwnd, SPBN_CHANGE);
     return MRFROMLONG(TRUE);
@@ -32,7 +32,7 @@ MRESULT Pass(HWND hwnd, ControlState& s, const SpinReply& reply) {
 MRESULT QueryValue(HWND hwnd, ControlState& s, MPARAM mp1, MPARAM mp2) {
     USHORT how = SHORT2FROMMP(mp2);
     LONG typed = 0;
-    bool valid = s.spin.Parse(dialog::WindowText(hwnd), &typed);
+    bool valid = s.spin.Parse(window::WindowText(hwnd), &typed);
     if (valid && how != SPBQ_DONOTUPDATE) s.spin.value = typed;
     if (!valid && how == SPBQ_ALWAYSUPDATE) ShowValue(hwnd, s);
     if (auto* out = static_cast<LONG*>(PVOIDFROMMP(mp1))) *out = s.spin.value;
@@ -45,7 +45,7 @@ MRESULT Char(HWND hwnd, ControlState* s, MPARAM mp1, MPARAM mp2) {
     if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
     if (!s || !IsEnabled(hwnd) || (flags & (KC_ALT | KC_CTRL)))
         return PassKeyToOwner(hwnd, mp1, mp2);
-    s->edit.text = dialog::WindowText(hwnd);
+    s->edit.text = window::WindowText(hwnd);
     const SpinReply reply = s->spin.Char(flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), s->edit);
     return reply.taken ? Pass(hwnd, *s, reply) : PassKeyToOwner(hwnd, mp1, mp2);
 }
@@ -87,7 +87,7 @@ MRESULT APIENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return Char(hwnd, s, mp1, mp2);
     case WM_SETFOCUS:
         if (s) s->edit.Focus(SHORT1FROMMP(mp2));
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
         return MRFROMLONG(0);
     default:

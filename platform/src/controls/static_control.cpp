@@ -1,7 +1,6 @@
 // Static controls: text, filled and outlined rectangles and group boxes. They take neither the
 // focus nor the mouse; a filled rectangle shows its foreground colour (PP_FOREGROUNDCOLOR).
 #include "controls/control_state.h"
-#include "dialog/dialog_internal.h"
 
 namespace somnara::platform::controls {
 
@@ -32,7 +31,7 @@ MRESULT APIENTRY StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         DestroyState(hwnd);
         return MRFROMLONG(0);
     case WM_PRESPARAMCHANGED:
-        dialog::ControlChanged(hwnd);
+        ControlChanged(hwnd);
         return MRFROMLONG(0);
     case WM_CHAR:
         return PassKeyToOwner(hwnd, mp1, mp2);

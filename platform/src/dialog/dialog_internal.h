@@ -1,5 +1,6 @@
-// Internal: what the dialog manager knows about the dialogs that are open, for the controls, the
-// default dialog procedure, the drawing and the script driver.
+// Internal: what the dialog manager knows about the dialogs that are open, for the default dialog
+// procedure, the drawing and the script driver. The controls sit below and reach their dialog
+// through the link the manager gives them (controls/control_state.h).
 #pragma once
 
 #include <string>
@@ -33,12 +34,8 @@ DialogRecord* DialogOfControl(HWND control);
 DialogRecord* ActiveDialog();
 // The controls of the control's group (WS_GROUP starts a group), the control included.
 std::vector<HWND> GroupOf(HWND control);
-// A control's state changed: its dialog's picture must be drawn again.
-void ControlChanged(HWND control);
 // The control of the dialog with this id (controls win over the frame of the same id), or 0.
 HWND ControlById(const DialogRecord& dialog, ULONG id);
-// The whole text of a frame or control, however long.
-std::string WindowText(HWND hwnd);
 
 // Builds the dialog from the template and runs it modally (WinDlgBox, WinMessageBox).
 ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID createParams,

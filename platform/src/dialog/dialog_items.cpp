@@ -1,6 +1,5 @@
 // Dialog items by id: WinWindowFromID, WinSendDlgItemMsg, WinSetDlgItemText,
-// WinQueryDlgItemText and WinQueryDlgItemShort; and the whole window text the controls, the
-// dialog views and the script driver read.
+// WinQueryDlgItemText and WinQueryDlgItemShort.
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -63,14 +62,4 @@ SOM_API BOOL APIENTRY WinQueryDlgItemShort(HWND dialog, ULONG id, SHORT* result,
     return TRUE;
 }
 
-namespace somnara::platform::dialog {
-
-std::string WindowText(HWND hwnd) {
-    LONG length = WinQueryWindowTextLength(hwnd);
-    std::string text((size_t)length + 1, '\0');
-    WinQueryWindowText(hwnd, length + 1, text.data());
-    text.resize((size_t)length);
-    return text;
-}
-
-} // namespace somnara::platform::dialog
+namespace somnara::platform::dialog {} // namespace somnara::platform::dialog

@@ -192,10 +192,6 @@ std::vector<HWND> GroupOf(HWND control) {
     return std::vector<HWND>(first, last);
 }
 
-void ControlChanged(HWND control) {
-    if (DialogOfControl(control)) MarkViewsStale();
-}
-
 void SetIdleHook(IdleHook hook) {
     idleHook = hook;
 }
@@ -209,10 +205,19 @@ void AbandonAllDialogs() {
     }
 }
 
+namespace {
+
+// A control's state changed: its dialog's picture must be drawn again.
+void ControlChanged(HWND control) {
+    if (DialogOfControl(control)) MarkViewsStale();
+}
+
+} // namespace
+
 ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID createParams,
                 const char* messageText) {
     if (abandoning) return DID_ERROR;
-    controls::RegisterControlClasses();
+    controls::RegisterControlClasses({ControlChanged, GroupOf});
     RegisterDialogClass();
     const DLGCONTROL& frameTemplate = t.controls[0];
     LONG cx = DialogUnitsToPixelsX(frameTemplate.cx);

@@ -7,6 +7,7 @@
 
 #include "display/imgui_host.h"
 #include "picture/screenshot.h"
+#include "window/window_title.h"
 
 namespace somnara::platform::dialog {
 
@@ -37,7 +38,7 @@ ControlView TakeControlView(HWND control) {
     v.y = frame.cy - (swp.y + swp.cy);
     v.width = swp.cx;
     v.height = swp.cy;
-    v.text = WindowText(control);
+    v.text = window::WindowText(control);
     v.style = WinQueryWindowULong(control, QWL_STYLE);
     v.enabled = WinIsWindowEnabled(control) != 0;
     v.visible = (v.style & WS_VISIBLE) != 0;
@@ -72,7 +73,7 @@ DialogView TakeDialogView(const DialogRecord& d) {
     WinQueryWindowPos(d.frame, &swp);
     view.width = swp.cx;
     view.height = swp.cy;
-    view.caption = WindowText(d.frame);
+    view.caption = window::WindowText(d.frame);
     view.active = ActiveDialog() == &d;
     for (HWND c : d.controls)
         view.controls.push_back(TakeControlView(c));

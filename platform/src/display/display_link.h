@@ -10,7 +10,7 @@ namespace somnara::platform::display {
 
 // Top-level windows were created, destroyed, moved, sized, shown, hidden or restacked.
 void TopLevelsChanged();
-// A window's pixels changed outside a blit (painting): show them.
-void SurfaceChanged(HWND topLevel);
+// A surface was handed on with a new frame (UnlockAndPresent): show it.
+void SurfaceChanged();
 
 } // namespace somnara::platform::display

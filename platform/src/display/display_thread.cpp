@@ -220,12 +220,6 @@ Backend& CurrentBackend() {
     return *S().backend;
 }
 
-bool DisplayRunning() {
-    State& s = S();
-    std::lock_guard lk(s.m);
-    return s.started && !s.stopping;
-}
-
 void NoteUserInput() {
     userInput = true;
 }
@@ -314,7 +308,17 @@ void TopLevelsChanged() {
     s.wakeEvent.Wake();
 }
 
-void SurfaceChanged(HWND) {
+namespace {
+
+// The window system sits below the display and reaches it through this link, given as the
+// library loads, before any window exists.
+struct LinkWindowSystem {
+    LinkWindowSystem() { window::SetDisplayLink({TopLevelsChanged, DesktopSize}); }
+} linkWindowSystem;
+
+} // namespace
+
+void SurfaceChanged() {
     State& s = S();
     s.surfacesChanged = true;
     s.wakeEvent.Wake();

@@ -21,8 +21,6 @@ Backend& CurrentBackend();
 void NoteUserInput();
 // How often the host cleared the input seen; a change means the pointer's rest is found anew.
 uint64_t UserInputClears();
-// False once the display has been shut down.
-bool DisplayRunning();
 // Asks the display thread to draw Dear ImGui windows again soon.
 void WakeDisplay();
 // Brings the display thread's loop round once, to look at input that reached the backend by a

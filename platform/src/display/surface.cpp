@@ -19,7 +19,6 @@ namespace {
 
 // The surface this thread holds locked between LockSurface and UnlockAndPresent.
 thread_local std::shared_ptr<WindowSurface> heldSurface;
-thread_local HWND heldTopLevel = 0;
 thread_local LONG heldOffsetX = 0, heldRowOffset = 0; // the locked window within the surface
 thread_local bool heldDirect = false;                 // the lock is of one of the backend's buffers
 // Off screen, and for frames with nowhere to go: when this thread's next frame is due.
@@ -37,7 +36,7 @@ std::chrono::milliseconds LongestFrameWait() {
 } // namespace
 
 SurfaceLock LockSurface(BlitPlace& place, LONG screenX, LONG screenY, ULONG width, ULONG height) {
-    if (heldSurface) UnlockAndPresent(SurfaceLock{}, nullptr); // a lock never outlives the next
+    if (heldSurface) UnlockAndPresent(nullptr); // a lock never outlives the next
     const bool offscreen = IsOffscreen();
     if (offscreen && !OffscreenUnpaced()) framePacer.Wait(FrameRateCap());
     RefreshBlitPlace(place, screenX, screenY, LONG(width), LONG(height));
@@ -55,7 +54,6 @@ SurfaceLock LockSurface(BlitPlace& place, LONG screenX, LONG screenY, ULONG widt
         return {};
     lk.release(); // stays locked until UnlockAndPresent
     heldSurface = s;
-    heldTopLevel = f.topLevel;
     heldOffsetX = f.offsetX;
     heldRowOffset = f.rowOffset;
     // A window that is its whole surface is drawn straight into the buffer the backend shows
@@ -84,12 +82,10 @@ void WaitForFrameTurn() {
     if (!IsOffscreen() || !OffscreenUnpaced()) framePacer.Wait(FrameRateCap());
 }
 
-void UnlockAndPresent(const SurfaceLock&, const std::vector<PixelRect>* changed) {
+void UnlockAndPresent(const std::vector<PixelRect>* changed) {
     if (!heldSurface) return;
     auto s = std::move(heldSurface);
-    HWND top = heldTopLevel;
     heldSurface.reset();
-    heldTopLevel = 0;
     thread_local std::vector<PixelRect> inSurface;
     if (changed) {
         inSurface = *changed;
@@ -104,7 +100,7 @@ void UnlockAndPresent(const SurfaceLock&, const std::vector<PixelRect>* changed)
         NoteChange(*s, changed ? &inSurface : nullptr);
     if (!IsOffscreen()) s->framePending = true;
     s->m.unlock();
-    SurfaceChanged(top);
+    SurfaceChanged();
 }
 
 } // namespace somnara::platform::display

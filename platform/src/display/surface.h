@@ -37,8 +37,9 @@ SurfaceLock LockSurface(BlitPlace& place, LONG screenX, LONG screenY, ULONG widt
 // For a frame that has nowhere to go (no blitter, no window there): waits for the frame's turn at
 // the display's rate all the same, so that a render loop never spins (not off screen unpaced).
 void WaitForFrameTurn();
-// Hands the surface to the display thread to be shown. changed lists the surface rectangles the
-// frame changed (surface pixels, row 0 at the top); null: anything may have changed.
-void UnlockAndPresent(const SurfaceLock& lock, const std::vector<PixelRect>* changed);
+// Hands the surface this thread holds locked (if any) to the display thread to be shown. changed
+// lists the rectangles of the locked window the frame changed (window pixels, row 0 at the top);
+// null: anything may have changed.
+void UnlockAndPresent(const std::vector<PixelRect>* changed);
 
 } // namespace somnara::platform::display

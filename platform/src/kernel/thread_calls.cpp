@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kernel/sleep_until.h"
 #include "kernel/threads.h"
 #include "os2/dos.h"
+#include "timer/sleep_until.h"
 
 using namespace somnara::platform;
 
@@ -29,6 +29,6 @@ SOM_API APIRET APIENTRY DosSleep(ULONG milliseconds) {
         sched_yield(); // gives up the rest of the time slice
         return NO_ERROR;
     }
-    kernel::SleepMilliseconds(milliseconds);
+    timer::SleepMilliseconds(milliseconds);
     return NO_ERROR;
 }

@@ -13,7 +13,7 @@
 
 #include "display/desktop.h"
 #include "display/display_thread.h"
-#include "kernel/sleep_until.h"
+#include "timer/sleep_until.h"
 
 namespace somnara::platform {
 
@@ -98,7 +98,7 @@ bool PlayTone(ULONG frequency, ULONG milliseconds) {
                        static_cast<Uint32>(samples.size() * sizeof(Sint16))) != 0)
         return false;
     SDL_PauseAudioDevice(device, 0);
-    kernel::SleepMilliseconds(milliseconds);
+    timer::SleepMilliseconds(milliseconds);
     return true;
 }
 

@@ -2,11 +2,12 @@
 #include "region/region_table.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "region/rect_set.h"
-#include "window/window_system.h"
 
 namespace somnara::platform::region {
 namespace {
@@ -20,6 +21,11 @@ struct Regions {
 Regions& Table() {
     static auto* t = new Regions;
     return *t;
+}
+
+// Reports a region call given bad arguments, as the window system reports its calls.
+void Complain(const char* call, const std::string& what) {
+    std::fprintf(stderr, "platform: %s: %s\n", call, what.c_str());
 }
 
 } // namespace
@@ -39,7 +45,7 @@ using namespace somnara::platform;
 
 SOM_API HRGN APIENTRY GpiCreateRegion(HPS, LONG count, PRECTL rects) {
     if (count < 0 || (count > 0 && !rects)) {
-        window::Complain("GpiCreateRegion", "bad rectangle count or no rectangles");
+        region::Complain("GpiCreateRegion", "bad rectangle count or no rectangles");
         return 0;
     }
     std::vector<RECTL> given(rects, rects + count);
@@ -62,14 +68,14 @@ SOM_API BOOL APIENTRY GpiQueryRegionRects(HPS, HRGN hrgn, PRECTL bound, PRGNRECT
     std::lock_guard lk(t.lock);
     auto it = t.rects.find(hrgn);
     if (it == t.rects.end()) {
-        window::Complain("GpiQueryRegionRects", "not a region");
+        region::Complain("GpiQueryRegionRects", "not a region");
         return FALSE;
     }
     const auto& all = it->second;
     if (bound) *bound = region::Bounds(all);
     if (!control) return bound != nullptr;
     if (control->ulDirection != RECTDIR_LFRT_TOPBOT) {
-        window::Complain("GpiQueryRegionRects",
+        region::Complain("GpiQueryRegionRects",
                          "only RECTDIR_LFRT_TOPBOT is supported, not direction " +
                              std::to_string(control->ulDirection));
         return FALSE;

@@ -13,6 +13,7 @@
 #include "dialog/dialog_view.h"
 #include "script/script_parser.h"
 #include "somnara/script.h"
+#include "window/window_title.h"
 
 namespace somnara::platform {
 
@@ -115,7 +116,7 @@ std::string WrongKind(const Command& c, HWND control, const char* wanted) {
 
 void Dump(const DialogRecord& d) {
     std::ostringstream out;
-    out << "dialog " << d.templateId << " " << Quoted(dialog::WindowText(d.frame))
+    out << "dialog " << d.templateId << " " << Quoted(window::WindowText(d.frame))
         << (d.isMessageBox ? " messagebox" : "") << "\n";
     for (HWND c : d.controls) {
         dialog::ControlView v = dialog::TakeControlView(c);
@@ -146,7 +147,7 @@ void ExpectItem(const Command& c, const DialogRecord& d, HWND control) {
     const std::string what = std::to_string(c.id) + " " + script::PropertyName(c.property);
     switch (c.property) {
     case script::ItemProperty::Text:
-        Expect(c, what, Quoted(c.text), Quoted(dialog::WindowText(control)));
+        Expect(c, what, Quoted(c.text), Quoted(window::WindowText(control)));
         return;
     case script::ItemProperty::Enabled:
         Expect(c, what, std::to_string(c.number),
@@ -197,7 +198,7 @@ void Type(const Command& c, const DialogRecord& d, HWND control) {
     if (!WinIsWindowEnabled(control)) return; // nobody can type into a disabled field
     WinSetFocus(HWND_DESKTOP, control);
     PostKey(d, input::Key::End);
-    for (size_t i = dialog::WindowText(control).size(); i > 0; --i)
+    for (size_t i = window::WindowText(control).size(); i > 0; --i)
         PostKey(d, input::Key::Backspace);
     for (char ch : c.text)
         PostKey(d, input::ToCharMessage(input::TypedCharacter(ch)));
@@ -243,14 +244,14 @@ void Execute(const Command& c, DialogRecord& d) {
             Fail(2, c, "shot: cannot write " + c.text);
         return;
     case CommandKind::ExpectCaption:
-        Expect(c, "caption", Quoted(c.text), Quoted(dialog::WindowText(d.frame)));
+        Expect(c, "caption", Quoted(c.text), Quoted(window::WindowText(d.frame)));
         return;
     case CommandKind::ExpectMessage:
         if (!d.isMessageBox)
             return Fail(4, c,
                         "expect message: expected " + Quoted(c.text) +
                             ", actual no message box (the active dialog is " +
-                            Quoted(dialog::WindowText(d.frame)) + ")");
+                            Quoted(window::WindowText(d.frame)) + ")");
         Expect(c, "message", Quoted(c.text), Quoted(d.messageText));
         return;
     default:
@@ -260,7 +261,7 @@ void Execute(const Command& c, DialogRecord& d) {
     if (!control)
         return Fail(2, c,
                     "no control " + std::to_string(c.id) + " in the dialog " +
-                        Quoted(dialog::WindowText(d.frame)));
+                        Quoted(window::WindowText(d.frame)));
     switch (c.kind) {
     case CommandKind::Click: {
         if (!IsKind(control, {Kind::PushButton, Kind::CheckBox, Kind::RadioButton}))
@@ -307,7 +308,7 @@ bool Step() {
     if (run.next >= run.commands.size()) {
         run.outcome.status = 3;
         run.outcome.message = "script " + run.name + ": ended while the dialog " +
-                              Quoted(dialog::WindowText(active->frame)) + " is still open";
+                              Quoted(window::WindowText(active->frame)) + " is still open";
         dialog::AbandonAllDialogs();
         return true;
     }

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/sleep_until.h"
 #include "os2/dos.h"
 #include "somnara/video.h"
+#include "timer/sleep_until.h"
 
 namespace somnara::platform {
 
@@ -51,7 +51,7 @@ APIRET TimerControl(TimerState& state, ULONG category, ULONG function, PVOID par
         state.setUp = true;
         return NO_ERROR;
     }
-    kernel::SleepMilliseconds(value);
+    timer::SleepMilliseconds(value);
     return NO_ERROR;
 }
 

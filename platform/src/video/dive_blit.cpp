@@ -103,7 +103,7 @@ void BlitIntoWindow(video::DiveInstance& dive, const video::BlitSource& from,
     }
     dive.overlayShown = video::DrawOverlay(surface);
     dive.changes.Drawn(tracked);
-    display::UnlockAndPresent(lock, partly ? &changed : nullptr);
+    display::UnlockAndPresent(partly ? &changed : nullptr);
 }
 
 } // namespace

@@ -3,8 +3,7 @@
 // display's view of the top-level windows.
 #include <algorithm>
 
-#include "display/display_link.h"
-#include "region/visible_region.h"
+#include "window/visible_region.h"
 #include "window/window_system.h"
 
 namespace somnara::platform::window {
@@ -40,7 +39,7 @@ void LayoutChanged() {
         for (HWND h : AllWindows()) {
             Window* w = Find(h);
             if (!w || !w->vrnNotify || w->destroying) continue;
-            auto rects = region::VisibleRegionLocked(*w);
+            auto rects = VisibleRegionLocked(*w);
             POINTL origin = ScreenOrigin(*w);
             bool same = rects.size() == w->announcedRegion.size() &&
                         origin.x == w->announcedOrigin.x && origin.y == w->announcedOrigin.y &&
@@ -57,7 +56,7 @@ void LayoutChanged() {
             w->announcedCy = w->cy;
             announce.push_back(h);
         }
-        display::TopLevelsChanged();
+        TellDisplayTopLevelsChanged();
     }
     // Posted, so that a change made from any thread reaches the window on its own thread.
     for (HWND h : announce) {

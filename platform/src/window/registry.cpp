@@ -2,11 +2,12 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "display/desktop.h"
 #include "window/window_system.h"
 
 namespace somnara::platform::window {
 namespace {
+
+DisplayLink displayLink{}; // set as the library loads (SetDisplayLink)
 
 struct Table {
     std::recursive_mutex lock;
@@ -45,9 +46,7 @@ bool IsPseudo(HWND hwnd) {
 
 Window& Desktop() {
     Window& d = Pseudo(HWND_DESKTOP);
-    auto size = display::DesktopSize();
-    d.cx = size.cx;
-    d.cy = size.cy;
+    DisplaysDesktopSize(d.cx, d.cy);
     return d;
 }
 
@@ -99,6 +98,18 @@ const WindowClass* FindClass(const std::string& name) {
 
 void RegisterClassLocked(const WindowClass& wc) {
     TheTable().classes[wc.name] = wc;
+}
+
+void SetDisplayLink(const DisplayLink& link) {
+    displayLink = link;
+}
+
+void TellDisplayTopLevelsChanged() {
+    displayLink.topLevelsChanged();
+}
+
+void DisplaysDesktopSize(LONG& cx, LONG& cy) {
+    displayLink.desktopSize(cx, cy);
 }
 
 void Complain(const char* call, const std::string& what) {

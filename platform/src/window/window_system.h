@@ -145,4 +145,17 @@ void LayoutChanged();
 // Reports a call that the window system cannot honour or that was given bad arguments.
 void Complain(const char* call, const std::string& what);
 
+// What the window system tells the display above it and asks of it. The display gives it once,
+// as the library loads, before any window exists.
+struct DisplayLink {
+    void (*topLevelsChanged)();              // top-level windows changed (display_link.h)
+    void (*desktopSize)(LONG& cx, LONG& cy); // the desktop's size in pixels
+};
+void SetDisplayLink(const DisplayLink& link);
+// Through the link: top-level windows were created, destroyed, moved, sized, shown, hidden or
+// restacked; may be called with the window lock held.
+void TellDisplayTopLevelsChanged();
+// Through the link: the desktop's size in pixels.
+void DisplaysDesktopSize(LONG& cx, LONG& cy);
+
 } // namespace somnara::platform::window

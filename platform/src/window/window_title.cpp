@@ -1,5 +1,7 @@
-// Titles of top-level windows.
+// The whole text of windows, and titles of top-level windows.
 #include "window/window_title.h"
+
+#include "os2/win.h"
 
 namespace somnara::platform::window {
 namespace {
@@ -9,6 +11,14 @@ std::string ApplicationClass(const Window& w) {
 }
 
 } // namespace
+
+std::string WindowText(HWND hwnd) {
+    LONG length = WinQueryWindowTextLength(hwnd);
+    std::string text((size_t)length + 1, '\0');
+    WinQueryWindowText(hwnd, length + 1, text.data());
+    text.resize((size_t)length);
+    return text;
+}
 
 std::string ShownTitle(const Window& topLevel) {
     if (!topLevel.text.empty()) return topLevel.text;

@@ -3,9 +3,9 @@
 
 #include "os2/types.h"
 
-namespace somnara::platform::kernel {
+namespace somnara::platform::timer {
 
 // Returns no earlier than the milliseconds after the call, interrupted or not.
 void SleepMilliseconds(ULONG milliseconds);
 
-} // namespace somnara::platform::kernel
+} // namespace somnara::platform::timer

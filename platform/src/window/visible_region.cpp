@@ -1,11 +1,11 @@
 // Visible regions of windows, and the calls that expose them: WinQueryVisibleRegion and
 // WinSetVisibleRegionNotify.
-#include "region/visible_region.h"
+#include "window/visible_region.h"
 
 #include "region/rect_set.h"
 #include "region/region_table.h"
 
-namespace somnara::platform::region {
+namespace somnara::platform::window {
 namespace {
 
 RECTL ScreenRect(const window::Window& w) {
@@ -28,16 +28,17 @@ std::vector<RECTL> VisibleRegionLocked(const window::Window& w) {
          level = Find(level->parent)) {
         const window::Window* parent = Find(level->parent);
         if (!parent) return {};
-        area = Intersect(area, parent->handle == HWND_DESKTOP ? RECTL{0, 0, parent->cx, parent->cy}
-                                                              : ScreenRect(*parent));
+        area = region::Intersect(area, parent->handle == HWND_DESKTOP
+                                           ? RECTL{0, 0, parent->cx, parent->cy}
+                                           : ScreenRect(*parent));
         for (HWND sibling : parent->children) {
             if (sibling == level->handle) break; // the rest lie below
             if (const window::Window* s = Find(sibling); s && window::IsShowing(*s))
                 holes.push_back(ScreenRect(*s));
         }
     }
-    if (IsEmpty(area)) return {};
-    std::vector<RECTL> rects = Banded({area}, holes);
+    if (region::IsEmpty(area)) return {};
+    std::vector<RECTL> rects = region::Banded({area}, holes);
     POINTL o = window::ScreenOrigin(w);
     for (RECTL& r : rects) {
         r.xLeft -= o.x;
@@ -48,7 +49,7 @@ std::vector<RECTL> VisibleRegionLocked(const window::Window& w) {
     return rects;
 }
 
-} // namespace somnara::platform::region
+} // namespace somnara::platform::window
 
 using namespace somnara::platform;
 
@@ -61,7 +62,7 @@ SOM_API LONG APIENTRY WinQueryVisibleRegion(HWND hwnd, HRGN hrgn) {
             window::Complain("WinQueryVisibleRegion", "not a window");
             return RGN_ERROR;
         }
-        rects = region::VisibleRegionLocked(*w);
+        rects = window::VisibleRegionLocked(*w);
     }
     if (!region::SetRegionRects(hrgn, rects)) {
         window::Complain("WinQueryVisibleRegion", "not a region");
@@ -76,7 +77,7 @@ SOM_API BOOL APIENTRY WinSetVisibleRegionNotify(HWND hwnd, BOOL enable) {
     if (!w || window::IsPseudo(hwnd)) return FALSE;
     w->vrnNotify = enable != FALSE;
     // Start from the region as it is now: the next change is what gets announced.
-    w->announcedRegion = region::VisibleRegionLocked(*w);
+    w->announcedRegion = window::VisibleRegionLocked(*w);
     w->announcedOrigin = window::ScreenOrigin(*w);
     w->announcedCx = w->cx;
     w->announcedCy = w->cy;

@@ -1,11 +1,11 @@
 // Sleeping to an absolute deadline, so interruptions neither shorten nor stretch the wait.
-#include "kernel/sleep_until.h"
+#include "timer/sleep_until.h"
 
 #include <time.h>
 
 #include <cerrno>
 
-namespace somnara::platform::kernel {
+namespace somnara::platform::timer {
 
 void SleepMilliseconds(ULONG milliseconds) {
     timespec deadline{};
@@ -20,4 +20,4 @@ void SleepMilliseconds(ULONG milliseconds) {
     }
 }
 
-} // namespace somnara::platform::kernel
+} // namespace somnara::platform::timer
