@@ -26,6 +26,22 @@ std::mutex arrivalMutex;
 std::condition_variable arrival; // told when received is set
 std::mutex targetMutex;
 HWND target = 0; // guarded by targetMutex
+std::timed_mutex closingMutex;
+std::function<std::string()> closingLine; // guarded by closingMutex; empty: nothing to print
+bool closingPrinted = false;              // guarded by closingMutex
+
+// At the deadline: the command's closing line, unless the command printed it. A host thread
+// holding the lock is printing it itself; the wait for it is bounded.
+void PrintClosingLineAtDeadline() {
+    std::unique_lock lock(closingMutex, std::chrono::milliseconds(20));
+    if (!lock.owns_lock() || closingPrinted || !closingLine) return;
+    closingPrinted = true;
+    const std::string text = closingLine();
+    if (ftrylockfile(stdout) != 0) return;
+    fputs_unlocked(text.c_str(), stdout);
+    fflush_unlocked(stdout);
+    funlockfile(stdout);
+}
 
 sigset_t StopSignals() {
     sigset_t set;
@@ -76,6 +92,7 @@ void Watch(std::chrono::milliseconds bound) {
     }
     std::this_thread::sleep_for(bound - kExitAllowance);
     FlushIfFree();
+    PrintClosingLineAtDeadline();
     // The cleanup has not ended in time, perhaps inside a file's final write: that file is
     // dropped whole rather than left as a hidden temporary.
     platform::DiscardUnfinishedFiles();
@@ -118,6 +135,26 @@ void DieOfStopSignal() {
     if (signalNumber == 0) return;
     std::fflush(stdout);
     Die(signalNumber);
+}
+
+ClosingLine::ClosingLine(std::function<std::string()> atDeadline) {
+    std::lock_guard lock(closingMutex);
+    closingLine = std::move(atDeadline);
+    closingPrinted = false;
+}
+
+ClosingLine::~ClosingLine() {
+    std::lock_guard lock(closingMutex);
+    closingLine = {};
+}
+
+void ClosingLine::Print(const std::string& text) {
+    std::lock_guard lock(closingMutex);
+    if (closingPrinted) return;
+    closingPrinted = true;
+    closingLine = {};
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 } // namespace somnara::host

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <string>
 
 #include "os2/all.h"
 
@@ -34,5 +36,19 @@ bool AwaitStopSignal(std::chrono::milliseconds limit);
 
 // When a stop signal arrived: flushes standard output and dies of the signal. Else returns.
 void DieOfStopSignal();
+
+// The line a command prints at its end (run's and record's frames line), while the command runs.
+// A render thread at idle priority may not get the processor before the deadline on a busy
+// machine: the deadline then prints the line atDeadline gives, so a stopped command still says
+// what it did. Either the command (Print) or the deadline prints a line, never both. One at a time.
+class ClosingLine {
+  public:
+    explicit ClosingLine(std::function<std::string()> atDeadline);
+    ~ClosingLine(); // the deadline prints nothing after this
+    ClosingLine(const ClosingLine&) = delete;
+    ClosingLine& operator=(const ClosingLine&) = delete;
+    // Prints text and flushes standard output, unless the deadline printed its line already.
+    void Print(const std::string& text);
+};
 
 } // namespace somnara::host

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "printable.h"
 #include "recording_session.h"
 #include "somnara/files.h"
+#include "somnara/video.h"
+#include "stop_signals.h"
 
 namespace somnara::host {
 
@@ -92,6 +95,16 @@ void CheckRecordingTargets(const fs::path& folder, platform::RecordingFormat for
     }
 }
 
+// The line record prints at its end.
+std::string FramesWrittenLine(const std::string& module, uint64_t frames, const fs::path& folder,
+                              double seconds) {
+    char line[128];
+    std::snprintf(line, sizeof line, " in %.2f s, %.1f fps\n", seconds,
+                  seconds > 0 ? double(frames) / seconds : 0.0);
+    return module + ": " + std::to_string(frames) + " frames written to " +
+           Printable(folder.string()) + line;
+}
+
 } // namespace
 
 void RecordModule(const HostOptions& options, const RecordOptions& arguments) {
@@ -126,6 +139,12 @@ void RecordModule(const HostOptions& options, const RecordOptions& arguments) {
     request.frames = frames;
     request.stallTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(kNoFrameTimeout);
     request.faultAfter = arguments.aids.faultAfter;
+    const auto started = std::chrono::steady_clock::now();
+    ClosingLine closing([&] {
+        const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - started;
+        return FramesWrittenLine(module.name(), platform::QueryRecording().framesWritten, folder,
+                                 ran.count());
+    });
     const RecordingOutcome outcome = RecordFrames(module, owner, request);
     const RunResult& result = outcome.run;
     if (!outcome.written) {
@@ -133,10 +152,7 @@ void RecordModule(const HostOptions& options, const RecordOptions& arguments) {
         throw HostError(1, "record: " + outcome.error);
     }
     if (result.frames == 0 && createdFolder) removeWhatWasWritten(); // an empty folder helps nobody
-    std::printf("%s: %llu frames written to %s in %.2f s, %.1f fps\n", module.name().c_str(),
-                static_cast<unsigned long long>(result.frames), Printable(folder.string()).c_str(),
-                result.seconds, result.FramesPerSecond());
-    std::fflush(stdout);
+    closing.Print(FramesWrittenLine(module.name(), result.frames, folder, result.seconds));
     if (result.end == RunEnd::Crash || result.end == RunEnd::NoOutput ||
         result.end == RunEnd::NoDrawing)
         throw HostError(1, "record: " + module.name() + ": " + DescribeEnd(result));
