@@ -26,14 +26,16 @@ std::mutex arrivalMutex;
 std::condition_variable arrival; // told when received is set
 std::mutex targetMutex;
 HWND target = 0; // guarded by targetMutex
-std::timed_mutex closingMutex;
+std::mutex closingMutex;
 std::function<std::string()> closingLine; // guarded by closingMutex; empty: nothing to print
 bool closingPrinted = false;              // guarded by closingMutex
 
 // At the deadline: the command's closing line, unless the command printed it. A host thread
 // holding the lock is printing it itself; the wait for it is bounded.
 void PrintClosingLineAtDeadline() {
-    std::unique_lock lock(closingMutex, std::chrono::milliseconds(20));
+    std::unique_lock lock(closingMutex, std::defer_lock);
+    for (int tries = 0; tries < 20 && !lock.try_lock(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!lock.owns_lock() || closingPrinted || !closingLine) return;
     closingPrinted = true;
     const std::string text = closingLine();
