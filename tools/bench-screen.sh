@@ -86,8 +86,10 @@ ticks_of_tree() { # utime+stime of a process and its children, in clock ticks
   echo "$total"
 }
 
-measure() { # label command... -> "label cpu_ticks frames" on stdout
-  local label="$1"; shift
+# Runs command... with -window-id in a fresh window of the screen's size, lets it warm up, then
+# runs "probe label wid pid" on it and ends both.
+in_window() { # probe label command...
+  local probe="$1" label="$2"; shift 2
   coproc window { exec "$build/bin/test-window"; }
   local window_pid=$! wid
   read -r wid <&"${window[0]}"
@@ -98,12 +100,20 @@ measure() { # label command... -> "label cpu_ticks frames" on stdout
     for _ in $(seq 1200); do grep -q ready "$work/program.out" && break; sleep 0.05; done
   fi
   sleep "$warmup"
-  local before server_before frames
-  before="$(ticks_of_tree "$program")" server_before="$(ticks_of_tree "$xvfb")"
-  frames="$("$build/bin/damage-count" "$wid" "$seconds")"
-  echo "$label $(($(ticks_of_tree "$program") - before + $(ticks_of_tree "$xvfb") - server_before)) $frames"
+  "$probe" "$label" "$wid" "$program"
   kill "$program" "$window_pid"
   wait "$program" "$window_pid" 2>/dev/null || true
+}
+
+cpu_and_frames() { # label wid pid -> "label cpu_ticks frames"
+  local before server_before frames
+  before="$(ticks_of_tree "$3")" server_before="$(ticks_of_tree "$xvfb")"
+  frames="$("$build/bin/damage-count" "$2" "$seconds")"
+  echo "$1 $(($(ticks_of_tree "$3") - before + $(ticks_of_tree "$xvfb") - server_before)) $frames"
+}
+
+measure() { # label command... -> "label cpu_ticks frames" on stdout
+  in_window cpu_and_frames "$@"
 }
 
 # The frames the floor puts: each module's own, recorded at the screen's size with the seed ours
@@ -141,20 +151,12 @@ kernel_ms() { # the module's kernel per frame at its image size, from its benchm
     END { if (!found) print "-" }' "$work/kernel-$m.csv" 2>/dev/null || echo "-"
 }
 
+drawn_share() { # label wid pid -> "label share"
+  echo "$1 $("$build/bin/xshm-damage-share" "$2" "$seconds" | cut -d' ' -f2)"
+}
+
 share() { # label command... -> "label share" on stdout: the window's share drawn per frame
-  local label="$1"; shift
-  coproc window { exec "$build/bin/test-window"; }
-  local window_pid=$! wid
-  read -r wid <&"${window[0]}"
-  "$@" -window-id "$wid" >"$work/program.out" 2>&1 &
-  local program=$!
-  if [[ "$label" == floor:* ]]; then
-    for _ in $(seq 1200); do grep -q ready "$work/program.out" && break; sleep 0.05; done
-  fi
-  sleep "$warmup"
-  echo "$label $("$build/bin/xshm-damage-share" "$wid" "$seconds" | cut -d' ' -f2)"
-  kill "$program" "$window_pid"
-  wait "$program" "$window_pid" 2>/dev/null || true
+  in_window drawn_share "$@"
 }
 
 echo "bench-screen: ${#modules[@]} modules, $rounds rounds of ${seconds} s after ${warmup} s, $DISPLAY" >&2
