@@ -1,0 +1,3 @@
+# input: the neutral key event every display, dialog and script speaks.
+# It includes no other folder of the platform.
+platform_layer(input)
