@@ -11,8 +11,10 @@
 // back byte for byte.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace somnara::host {
@@ -40,22 +42,28 @@ class ProgramsList {
     std::string WithoutPrograms(const std::set<std::string>& programs) const;
 
   private:
-    struct Line {
-        std::string content; // without the line end
-        bool newline = true; // ended by '\n' (false: the file's last line, without one)
-        bool Continues() const { return !content.empty() && content.back() == '\\'; }
-    };
     // One character of the resource's value after the daemon's joining and escapes.
     struct ValueChar {
         char c;
         size_t line;    // the physical line it came from
         bool separator; // a `\n`: the end of an entry
     };
+    struct Line {
+        std::string content; // without the line end
+        bool newline = true; // ended by '\n' (false: the file's last line, without one)
+        bool Continues() const { return !content.empty() && content.back() == '\\'; }
+    };
     struct EntrySpan {
         size_t first, last; // value indices, the separator (when there is one) included
         ProgramEntry entry;
     };
 
+    static std::vector<Line> SplitLines(const std::string& text);
+    std::vector<ValueChar> LogicalLine(size_t first, size_t last) const;
+    static std::optional<size_t> ValueOf(const std::vector<ValueChar>& line, std::string_view key);
+    void FindEntries();
+    std::vector<bool> LinesOfRemoved(const std::vector<bool>& removedChar) const;
+    bool AddedToEndTheEntryBefore(size_t line, const std::vector<bool>& removedChar) const;
     std::string Join(const std::vector<Line>& lines) const;
 
     std::vector<Line> lines_;
