@@ -52,45 +52,58 @@ RECTL Intersect(const RECTL& a, const RECTL& b) {
     return r;
 }
 
-std::vector<RECTL> Banded(const std::vector<RECTL>& add, const std::vector<RECTL>& remove) {
+namespace {
+
+// The horizontal edges of the non-empty rectangles, from the top down, each once.
+std::vector<LONG> EdgesDown(const std::vector<RECTL>& add, const std::vector<RECTL>& remove) {
     std::vector<LONG> edges;
-    for (const RECTL& r : add)
-        if (!IsEmpty(r)) {
-            edges.push_back(r.yBottom);
-            edges.push_back(r.yTop);
-        }
-    if (edges.empty()) return {};
-    for (const RECTL& r : remove)
-        if (!IsEmpty(r)) {
-            edges.push_back(r.yBottom);
-            edges.push_back(r.yTop);
-        }
+    for (const auto* rects : {&add, &remove})
+        for (const RECTL& r : *rects)
+            if (!IsEmpty(r)) {
+                edges.push_back(r.yBottom);
+                edges.push_back(r.yTop);
+            }
     std::sort(edges.begin(), edges.end(), std::greater<LONG>());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+// The spans of the rectangles that cover the whole band from top down to bottom.
+std::vector<Span> SpansAcross(const std::vector<RECTL>& rects, LONG top, LONG bottom) {
+    std::vector<Span> spans;
+    for (const RECTL& r : rects)
+        if (!IsEmpty(r) && r.yBottom <= bottom && r.yTop >= top)
+            spans.push_back({r.xLeft, r.xRight});
+    return Normalize(spans);
+}
+
+} // namespace
+
+std::vector<RECTL> Banded(const std::vector<RECTL>& add, const std::vector<RECTL>& remove) {
+    if (std::all_of(add.begin(), add.end(), IsEmpty)) return {};
+    const std::vector<LONG> edges = EdgesDown(add, remove);
 
     std::vector<RECTL> out;
     std::vector<Span> previous;
     size_t previousStart = 0; // index in out of the previous band's first rectangle
     LONG previousBottom = 0;
     for (size_t i = 0; i + 1 < edges.size(); ++i) {
-        LONG top = edges[i], bottom = edges[i + 1];
-        std::vector<Span> spans, holes;
-        for (const RECTL& r : add)
-            if (!IsEmpty(r) && r.yBottom <= bottom && r.yTop >= top)
-                spans.push_back({r.xLeft, r.xRight});
-        for (const RECTL& r : remove)
-            if (!IsEmpty(r) && r.yBottom <= bottom && r.yTop >= top)
-                holes.push_back({r.xLeft, r.xRight});
-        spans = SubtractSpans(Normalize(spans), Normalize(holes));
-        if (!spans.empty() && spans == previous && previousBottom == top) {
+        const LONG top = edges[i], bottom = edges[i + 1];
+        const std::vector<Span> spans =
+            SubtractSpans(SpansAcross(add, top, bottom), SpansAcross(remove, top, bottom));
+        if (spans.empty()) {
+            previous.clear();
+            continue;
+        }
+        if (spans == previous && previousBottom == top) { // the band below grows the one above
             for (size_t k = previousStart; k < out.size(); ++k)
                 out[k].yBottom = bottom;
-        } else if (!spans.empty()) {
+        } else {
             previousStart = out.size();
             for (Span s : spans)
                 out.push_back(RECTL{s.left, bottom, s.right, top});
         }
-        if (!spans.empty()) previousBottom = bottom;
+        previousBottom = bottom;
         previous = spans;
     }
     return out;

@@ -62,56 +62,75 @@ void LayOutFrame(Window& frame) {
 
 using namespace somnara::platform::window;
 
+namespace {
+
+// What a placement changed, for the messages sent once the window lock is let go.
+struct PlacementChange {
+    bool moved = false, sized = false, shown = false, hidden = false;
+    HWND client = 0; // a frame's client, laid out anew when the frame was sized
+    LONG clientCx = 0, clientCy = 0;
+};
+
+void Resize(Window& w, LONG cx, LONG cy, PlacementChange& change) {
+    w.cx = std::max<LONG>(0, cx);
+    w.cy = std::max<LONG>(0, cy);
+    change.sized = true;
+    LayOutFrame(w);
+    if (!w.isFrame) return;
+    for (HWND c : w.children)
+        if (Window* cw = Find(c); cw && cw->id == kClientId) {
+            change.client = c;
+            change.clientCx = cw->cx;
+            change.clientCy = cw->cy;
+        }
+}
+
+// Changes the window as the flags ask, under the window lock; false when there is no such window.
+bool Place(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl,
+           PlacementChange& change) {
+    Guard g(WindowLock());
+    Window* w = Find(hwnd);
+    if (!w || IsPseudo(hwnd)) return false;
+    Window* parent = Find(w->parent);
+    const bool wasShowing = IsShowing(*w);
+    if ((fl & SWP_MOVE) && (x != w->x || y != w->y)) {
+        w->x = x;
+        w->y = y;
+        change.moved = true;
+    }
+    if ((fl & SWP_SIZE) && (cx != w->cx || cy != w->cy)) Resize(*w, cx, cy, change);
+    if ((fl & SWP_ZORDER) && parent) InsertInZOrder(*parent, hwnd, insertBehind);
+    if ((fl & SWP_ACTIVATE) && parent) InsertInZOrder(*parent, hwnd, HWND_TOP);
+    if (fl & SWP_MINIMIZE) w->minimized = true;
+    if ((fl & SWP_SHOW) && !(w->style & WS_VISIBLE)) {
+        w->style |= WS_VISIBLE;
+        change.shown = true;
+    }
+    if ((fl & SWP_HIDE) && (w->style & WS_VISIBLE)) { // after SWP_SHOW, as both may be given
+        w->style &= ~WS_VISIBLE;
+        change.hidden = true;
+    }
+    const bool changed = change.sized || change.moved || change.shown || (fl & SWP_ZORDER);
+    if (IsShowing(*w) && (changed || !wasShowing)) InvalidateTree(*w);
+    return true;
+}
+
+} // namespace
+
 SOM_API BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx,
                                       LONG cy, ULONG fl) {
     constexpr ULONG known = SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_HIDE | SWP_ACTIVATE |
                             SWP_DEACTIVATE | SWP_MINIMIZE;
     if (fl & ~known)
         Complain("WinSetWindowPos", "unsupported flags ignored: " + std::to_string(fl & ~known));
-    bool moved = false, sized = false, shown = false, hidden = false;
-    HWND client = 0;
-    LONG clientCx = 0, clientCy = 0;
-    {
-        Guard g(WindowLock());
-        Window* w = Find(hwnd);
-        if (!w || IsPseudo(hwnd)) return FALSE;
-        Window* parent = Find(w->parent);
-        bool wasShowing = IsShowing(*w);
-        if ((fl & SWP_MOVE) && (x != w->x || y != w->y)) {
-            w->x = x;
-            w->y = y;
-            moved = true;
-        }
-        if ((fl & SWP_SIZE) && (cx != w->cx || cy != w->cy)) {
-            w->cx = std::max<LONG>(0, cx);
-            w->cy = std::max<LONG>(0, cy);
-            sized = true;
-            LayOutFrame(*w);
-            for (HWND c : w->children)
-                if (Window* cw = Find(c); cw && w->isFrame && cw->id == kClientId) {
-                    client = c;
-                    clientCx = cw->cx;
-                    clientCy = cw->cy;
-                }
-        }
-        if ((fl & SWP_ZORDER) && parent) InsertInZOrder(*parent, hwnd, insertBehind);
-        if ((fl & SWP_ACTIVATE) && parent) InsertInZOrder(*parent, hwnd, HWND_TOP);
-        if (fl & SWP_MINIMIZE) w->minimized = true;
-        if ((fl & SWP_SHOW) && !(w->style & WS_VISIBLE)) {
-            w->style |= WS_VISIBLE;
-            shown = true;
-        }
-        if ((fl & SWP_HIDE) && (w->style & WS_VISIBLE)) {
-            w->style &= ~WS_VISIBLE;
-            hidden = true;
-        }
-        if (IsShowing(*w) && (sized || moved || shown || !wasShowing || (fl & SWP_ZORDER)))
-            InvalidateTree(*w);
-    }
-    if (shown || hidden) Deliver(hwnd, WM_SHOW, MPFROMLONG(shown ? TRUE : FALSE), nullptr);
-    if (moved) Deliver(hwnd, WM_MOVE, nullptr, nullptr);
-    if (sized) Deliver(hwnd, WM_SIZE, nullptr, MPFROM2SHORT(cx, cy));
-    if (client) Deliver(client, WM_SIZE, nullptr, MPFROM2SHORT(clientCx, clientCy));
+    PlacementChange change;
+    if (!Place(hwnd, insertBehind, x, y, cx, cy, fl, change)) return FALSE;
+    if (change.shown || change.hidden)
+        Deliver(hwnd, WM_SHOW, MPFROMLONG(change.shown ? TRUE : FALSE), nullptr);
+    if (change.moved) Deliver(hwnd, WM_MOVE, nullptr, nullptr);
+    if (change.sized) Deliver(hwnd, WM_SIZE, nullptr, MPFROM2SHORT(cx, cy));
+    if (change.client)
+        Deliver(change.client, WM_SIZE, nullptr, MPFROM2SHORT(change.clientCx, change.clientCy));
     LayoutChanged();
     return TRUE;
 }
