@@ -1,66 +1,23 @@
 // xshm-damage-share: how much of an X window a program draws per frame, as X Damage reports each
 // drawing request's rectangle.
 //   xshm-damage-share WINDOW SECONDS   prints frames and the mean share of the window per frame
-// Reports closer together than 2 ms are one frame, as build/bin/damage-count counts them;
-// rectangles of one frame that overlap count twice, which a program's puts do not.
-#include <poll.h>
-#include <X11/Xlib.h>
-
-#include <X11/extensions/Xdamage.h> // needs Xlib first
-
-#include <chrono>
+// Rectangles of one frame that overlap count twice, which a program's puts do not.
 #include <cstdio>
-#include <cstdlib>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr auto kBurstGap = std::chrono::milliseconds(2);
-
-[[noreturn]] void Fail(const char* why) {
-    std::fprintf(stderr, "xshm-damage-share: %s\nusage: xshm-damage-share WINDOW SECONDS\n", why);
-    std::exit(2);
-}
-
-} // namespace
+#include "damage_watch.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) Fail("two arguments expected");
-    char* end = nullptr;
-    const Window window = std::strtoul(argv[1], &end, 0);
-    if (*end != '\0' || window == 0) Fail("bad window id");
-    const double seconds = std::strtod(argv[2], &end);
-    if (*end != '\0' || seconds <= 0) Fail("bad number of seconds");
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) Fail("cannot open the display");
-    int eventBase = 0, errorBase = 0;
-    if (!XDamageQueryExtension(display, &eventBase, &errorBase)) Fail("no Damage extension");
+    const DamageWatch watch = OpenDamageWatch(argc, argv, "xshm-damage-share");
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
+    XGetWindowAttributes(watch.display, watch.window, &attributes);
     const double windowPixels = double(attributes.width) * attributes.height;
 
-    XDamageCreate(display, window, XDamageReportRawRectangles);
-    XSync(display, False);
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(seconds));
-    long frames = 0;
+    XDamageCreate(watch.display, watch.window, XDamageReportRawRectangles);
+    XSync(watch.display, False);
     double pixels = 0;
-    Clock::time_point lastReport{};
-    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
-        if (XPending(display) == 0) {
-            pollfd connection{ConnectionNumber(display), POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-            poll(&connection, 1, static_cast<int>(left.count()) + 1);
-            continue;
-        }
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type != eventBase + XDamageNotify) continue;
-        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-        if (now - lastReport >= kBurstGap) ++frames;
-        lastReport = now;
+    const long frames = WatchDamage(watch, [&](const XDamageNotifyEvent& damage) {
         pixels += double(damage.area.width) * damage.area.height;
-    }
+    });
     std::printf("%ld %.4f\n", frames, frames ? pixels / windowPixels / double(frames) : 0.0);
     return 0;
 }
