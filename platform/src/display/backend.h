@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "display/surface_store.h"
+#include "input/input_event.h"
 #include "os2/types.h"
 
 namespace somnara::platform::display {
@@ -44,10 +45,10 @@ struct TopLevelView {
 class InputSink {
   public:
     virtual ~InputSink() = default;
-    // Input for a window drawn by Dear ImGui. When top is hosted, runs feed with the window's ImGui
-    // context current (feed hands the input to ImGui) and returns true; false leaves the input to
-    // the calls below. A press (a key or a button going down) is a person's input.
-    virtual bool HostedInput(HWND top, bool press, const std::function<void()>& feed) = 0;
+    // Input for a window drawn by Dear ImGui (imgui_host.h), as it arrives. When top is hosted,
+    // hands the event to the window's input taker and returns true; false leaves the input to the
+    // calls below. A press (a key or a button going down, or a key repeating) is a person's input.
+    virtual bool HostedInput(HWND top, const input::InputEvent& event) = 0;
     // A key in the window system's terms: its virtual key (VK_*, 0 for none) and character (0 for
     // none), with Alt held or not.
     virtual void Key(HWND top, USHORT virtualKey, USHORT character, bool alt, bool down,
@@ -89,13 +90,6 @@ class Backend {
     // When FrameWanted turns true by the backend's clock; kNever when only an event can make it
     // so (a compositor's frame callback) or nothing is ever shown.
     virtual Clock::time_point NextFrameDue() const = 0;
-
-    // Dear ImGui is about to start a frame of a hosted window, whose context is current: a kind
-    // whose windows take input brings ImGui's view of that input up to date here.
-    virtual void StartHostedFrame(HWND hwnd) = 0;
-    // The hosted window's ImGui context is about to be destroyed (it is current): drop what
-    // StartHostedFrame set up in it.
-    virtual void EndHosted(HWND hwnd) = 0;
 };
 
 } // namespace somnara::platform::display

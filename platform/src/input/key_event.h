@@ -46,4 +46,8 @@ CharMessage ToCharMessage(const KeyEvent& event);
 // A typed printable character: Space for ' ', else Key::Character.
 KeyEvent TypedCharacter(char character);
 
+// Whether a virtual key confirms (presses the default button, closes an open list): Return and
+// keypad Enter alike.
+bool Confirms(USHORT virtualKey);
+
 } // namespace somnara::platform::input
