@@ -82,8 +82,8 @@ class Backend {
     virtual std::vector<int> Descriptors() = 0;
     // Hands every event waiting to the sink, without blocking; called after Present in each
     // round, since showing may read events. Returns when the loop must come round again though
-    // no descriptor becomes readable (input held back for a while; now, when an event such as a
-    // frame callback just made a frame wanted), else kNever.
+    // no descriptor becomes readable (in a frame, when no descriptor shows the window system's
+    // events; now, when an event such as a frame callback just made a frame wanted), else kNever.
     virtual Clock::time_point Dispatch(InputSink& sink) = 0;
     // Whether the backend wants the next frame now; true takes that frame's turn.
     virtual bool FrameWanted(Clock::time_point now) = 0;

@@ -148,8 +148,8 @@ void DrawHostedWindows(Backend& backend, bool force) {
     {
         std::lock_guard lk(registryLock);
         for (auto& [hwnd, reg] : Registry()) {
-            // On screen every frame (hover and focus change as the pointer moves); off screen only
-            // when asked.
+            // On screen every frame (a window whose surface was made anew, shown again or resized,
+            // is drawn without being asked); off screen only when asked.
             if (!force && backend.Offscreen() && !reg.dirty) continue;
             reg.dirty = false;
             due.emplace_back(hwnd, reg.drawer);

@@ -1,7 +1,7 @@
-// Internal: the one key model. Each source of keys (a display's events, Dear ImGui's input, the
-// dialog-script driver) says which key it saw as a neutral KeyEvent, through its own table; how a
-// key becomes the window system's WM_CHAR (virtual key, character, flags) is decided here once:
-// Return is VK_NEWLINE and keypad Enter VK_ENTER, Space is the virtual key VK_SPACE with the
+// Internal: the one key model. Each source of keys (a display's events, the dialog-script driver)
+// says which key it saw as a neutral KeyEvent, through its own table; how a key becomes the
+// window system's WM_CHAR (virtual key, character, flags) is decided here once: Return is
+// VK_NEWLINE and keypad Enter VK_ENTER (both confirm), Space is the virtual key VK_SPACE with the
 // character ' ', Shift+Tab is VK_BACKTAB.
 #pragma once
 
