@@ -126,9 +126,10 @@ TEST(SetupKeyTap, EveryQuickEscapeCancelsTheDialog) {
     }
 }
 
-// Presses and releases the key at once, Alt held around it when asked. The presses come a
-// millisecond after what went before: SDL's X11 driver takes a release and a press in the same
-// millisecond for the window system's repeat, and a person's fingers are never that quick.
+// Presses and releases the key at once, Alt held around it when asked. The presses and Alt's
+// release come a millisecond after what went before: with no time between, SDL's X11 driver went
+// on taking Alt as held after its release (so the text typed next was taken for mnemonics),
+// which a person's fingers, never that quick, do not meet.
 void Tap(Display* x, KeySym key, bool alt = false) {
     const KeyCode altKey = XKeysymToKeycode(x, XK_Alt_L), code = XKeysymToKeycode(x, key);
     if (alt) XTestFakeKeyEvent(x, altKey, True, 1);
