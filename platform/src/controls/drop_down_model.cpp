@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "input/key_event.h"
 #include "os2/win.h"
 
 namespace somnara::platform::controls {
@@ -50,6 +51,10 @@ DropDownReply DropDownModel::Press(int y, int rows, int current) {
 }
 
 DropDownReply DropDownModel::Key(USHORT virtualKey, int rows, int current) {
+    if (virtualKey == VK_ESC || input::Confirms(virtualKey)) {
+        if (dropped) return SetDropped(false, rows, current);
+        return {};
+    }
     switch (virtualKey) {
     case VK_DOWN:
         return Choose(current < 0 ? 0 : current + 1);
@@ -59,11 +64,6 @@ DropDownReply DropDownModel::Key(USHORT virtualKey, int rows, int current) {
         return Choose(0);
     case VK_END:
         return Choose((int)items.size() - 1);
-    case VK_ESC:
-    case VK_ENTER:
-    case VK_NEWLINE:
-        if (dropped) return SetDropped(false, rows, current);
-        return {};
     default:
         return {};
     }

@@ -1,16 +1,13 @@
 // Drawing a dialog snapshot with Dear ImGui on the display thread, in the look of the old desktop:
-// grey faces, raised buttons, sunken fields, underlined mnemonic letters. A person's clicks and
-// keys are read from ImGui's input and posted to the dialog's frame as the input messages the
-// controls understand, so the controls' own window procedures act on them.
+// grey faces, raised buttons, sunken fields, underlined mnemonic letters.
 #include <imgui.h>
-#include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "dialog/dialog_view.h"
-#include "input/key_event.h"
 
 namespace somnara::platform::dialog {
 
@@ -348,14 +345,6 @@ void DrawControl(const Painter& p, const ControlView& c) {
     }
 }
 
-void Post(const DialogView& view, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    WinPostMsg(view.frame, msg, mp1, mp2);
-}
-
-void PostKey(const DialogView& view, const input::CharMessage& key) {
-    Post(view, WM_CHAR, MPFROMSHORT(key.flags), MPFROM2SHORT(key.character, key.virtualKey));
-}
-
 } // namespace
 
 void DrawDialog(const DialogView& view) {
@@ -368,60 +357,6 @@ void DrawDialog(const DialogView& view) {
     for (const ControlView& c : view.controls)
         if (c.visible && c.kind == Kind::DropDownList && c.state.list.dropped)
             DrawDroppedList(p, c);
-}
-
-void PostDialogInput(const DialogView& view) {
-    ImGuiIO& io = ImGui::GetIO();
-    // Mouse: button 1 and the moves in between, at the frame's own coordinates (y upwards).
-    if (ImGui::IsMousePosValid()) {
-        auto at = [&](ImVec2 pos) {
-            return MPFROM2SHORT((SHORT)pos.x, (SHORT)(view.height - 1 - (int)pos.y));
-        };
-        if (ImGui::IsMouseClicked(0)) Post(view, WM_BUTTON1DOWN, at(io.MousePos), nullptr);
-        if (ImGui::IsMouseDown(0) && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0))
-            Post(view, WM_MOUSEMOVE, at(io.MousePos), nullptr);
-        if (ImGui::IsMouseReleased(0)) Post(view, WM_BUTTON1UP, at(io.MousePos), nullptr);
-    }
-    // Keys that move, edit, confirm or cancel: ImGui's names for them in the key model's terms.
-    using input::Key;
-    struct KeyMap {
-        ImGuiKey imguiKey;
-        Key key;
-    };
-    static const KeyMap kKeys[] = {
-        {ImGuiKey_Tab, Key::Tab},
-        {ImGuiKey_Enter, Key::Return},
-        {ImGuiKey_KeyPadEnter, Key::KeypadEnter},
-        {ImGuiKey_Escape, Key::Escape},
-        {ImGuiKey_UpArrow, Key::Up},
-        {ImGuiKey_DownArrow, Key::Down},
-        {ImGuiKey_LeftArrow, Key::Left},
-        {ImGuiKey_RightArrow, Key::Right},
-        {ImGuiKey_Home, Key::Home},
-        {ImGuiKey_End, Key::End},
-        {ImGuiKey_Backspace, Key::Backspace},
-        {ImGuiKey_Delete, Key::Delete},
-    };
-    for (const KeyMap& k : kKeys)
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(k.imguiKey), true))
-            PostKey(view, input::ToCharMessage({.key = k.key, .shift = io.KeyShift}));
-    // Alt and a letter or digit: a mnemonic. (This ImGui keeps its keys by SDL scancode.)
-    if (io.KeyAlt) {
-        auto mnemonic = [&](char c) {
-            PostKey(view,
-                    input::ToCharMessage({.key = Key::Character, .character = c, .alt = true}));
-        };
-        for (int i = 0; i < 26; ++i)
-            if (ImGui::IsKeyPressed(SDL_SCANCODE_A + i, false)) mnemonic((char)('a' + i));
-        for (int i = 0; i < 10; ++i)
-            if (ImGui::IsKeyPressed(i == 0 ? SDL_SCANCODE_0 : SDL_SCANCODE_1 + i - 1, false))
-                mnemonic((char)('0' + i));
-        return;
-    }
-    // Typed characters.
-    for (ImWchar ch : io.InputQueueCharacters)
-        if (ch >= 0x20 && ch < 0x7F)
-            PostKey(view, input::ToCharMessage(input::TypedCharacter((char)ch)));
 }
 
 } // namespace somnara::platform::dialog

@@ -9,6 +9,7 @@
 
 #include "controls/control_state.h"
 #include "dialog/dialog_internal.h"
+#include "input/key_event.h"
 
 namespace somnara::platform::dialog {
 
@@ -156,13 +157,13 @@ bool HandleDialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
     USHORT vk = (flags & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     bool focusInDialog = DialogOfControl(focus) == d;
+    if (input::Confirms(vk)) {
+        PressEnter(*d);
+        return true;
+    }
     switch (vk) {
     case VK_ESC:
         WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        return true;
-    case VK_ENTER:
-    case VK_NEWLINE:
-        PressEnter(*d);
         return true;
     case VK_TAB:
     case VK_BACKTAB:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "dialog/frame_input.h"
 #include "display/imgui_host.h"
 #include "picture/screenshot.h"
 #include "window/window_title.h"
@@ -87,15 +88,28 @@ void AttachView(DialogRecord& d) {
         std::lock_guard g(viewsLock);
         Views()[d.frame] = shared;
     }
-    display::SetImGuiDrawer(d.frame, [shared] {
+    auto drawer = [shared] {
         DialogView copy;
         {
             std::lock_guard g(shared->m);
             copy = shared->view;
         }
         DrawDialog(copy);
-        if (copy.active) PostDialogInput(copy);
-    });
+    };
+    // Only the topmost modal dialog takes input; its frame gets the messages for it.
+    auto takeInput = [shared](const input::InputEvent& event) {
+        HWND frame;
+        int height;
+        {
+            std::lock_guard g(shared->m);
+            if (!shared->view.active) return;
+            frame = shared->view.frame;
+            height = shared->view.height;
+        }
+        for (const FrameMessage& m : DialogFrameMessages(event, height))
+            WinPostMsg(frame, m.msg, m.mp1, m.mp2);
+    };
+    display::SetImGuiDrawer(d.frame, drawer, takeInput);
     stale = true;
 }
 

@@ -1,7 +1,7 @@
 // Internal: what the display thread draws of an open dialog. The dialog's thread takes a snapshot
 // of the frame and its controls whenever its modal loop runs out of messages; the display thread
-// draws the latest snapshot with Dear ImGui and posts what a person does (clicks, keys) back to
-// the dialog's frame as input messages.
+// draws the latest snapshot with Dear ImGui, and posts what a person does (clicks, keys) to the
+// frame of the dialog that takes input as input messages (frame_input.h) as it happens.
 #pragma once
 
 #include <string>
@@ -47,8 +47,7 @@ void PublishViews();
 // A picture of the dialog as it stands, drawn fresh.
 bool WriteDialogPicture(HWND frame, const char* path);
 
-// Drawing and input of one snapshot on the display thread (dialog_drawing.cpp).
+// Drawing one snapshot on the display thread (dialog_drawing.cpp).
 void DrawDialog(const DialogView& view);
-void PostDialogInput(const DialogView& view);
 
 } // namespace somnara::platform::dialog

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "display/surface_store.h"
+#include "input/input_event.h"
 #include "os2/types.h"
 
 namespace somnara::platform::display {
@@ -44,10 +45,10 @@ struct TopLevelView {
 class InputSink {
   public:
     virtual ~InputSink() = default;
-    // Input for a window drawn by Dear ImGui. When top is hosted, runs feed with the window's ImGui
-    // context current (feed hands the input to ImGui) and returns true; false leaves the input to
-    // the calls below. A press (a key or a button going down) is a person's input.
-    virtual bool HostedInput(HWND top, bool press, const std::function<void()>& feed) = 0;
+    // Input for a window drawn by Dear ImGui (imgui_host.h), as it arrives. When top is hosted,
+    // hands the event to the window's input taker and returns true; false leaves the input to the
+    // calls below. A press (a key or a button going down, or a key repeating) is a person's input.
+    virtual bool HostedInput(HWND top, const input::InputEvent& event) = 0;
     // A key in the window system's terms: its virtual key (VK_*, 0 for none) and character (0 for
     // none), with Alt held or not.
     virtual void Key(HWND top, USHORT virtualKey, USHORT character, bool alt, bool down,
@@ -81,21 +82,14 @@ class Backend {
     virtual std::vector<int> Descriptors() = 0;
     // Hands every event waiting to the sink, without blocking; called after Present in each
     // round, since showing may read events. Returns when the loop must come round again though
-    // no descriptor becomes readable (input held back for a while; now, when an event such as a
-    // frame callback just made a frame wanted), else kNever.
+    // no descriptor becomes readable (in a frame, when no descriptor shows the window system's
+    // events; now, when an event such as a frame callback just made a frame wanted), else kNever.
     virtual Clock::time_point Dispatch(InputSink& sink) = 0;
     // Whether the backend wants the next frame now; true takes that frame's turn.
     virtual bool FrameWanted(Clock::time_point now) = 0;
     // When FrameWanted turns true by the backend's clock; kNever when only an event can make it
     // so (a compositor's frame callback) or nothing is ever shown.
     virtual Clock::time_point NextFrameDue() const = 0;
-
-    // Dear ImGui is about to start a frame of a hosted window, whose context is current: a kind
-    // whose windows take input brings ImGui's view of that input up to date here.
-    virtual void StartHostedFrame(HWND hwnd) = 0;
-    // The hosted window's ImGui context is about to be destroyed (it is current): drop what
-    // StartHostedFrame set up in it.
-    virtual void EndHosted(HWND hwnd) = 0;
 };
 
 } // namespace somnara::platform::display

@@ -136,7 +136,7 @@ void Loop(State& s) {
             PruneSurfaces();
             views = CollectViews();
             backend.Sync(views);
-            ForgetUnhosted(backend);
+            ForgetUnhosted();
             showPending = true;
         }
         if (s.surfacesChanged.exchange(false)) showPending = true;
@@ -159,7 +159,7 @@ void Loop(State& s) {
             deadline = std::min(deadline, backend.NextFrameDue());
         s.wakeEvent.SleepUntil(backend.Descriptors(), deadline);
     }
-    ShutDownHosting(backend);
+    ShutDownHosting();
     s.backend.reset();
 }
 

@@ -8,12 +8,13 @@
 // same pixels reach the screen, the desktop screenshot and the window pictures, on screen and off.
 //
 // - The drawer runs on the display thread only. It must not block on the window's own thread
-//   (no WinSendMsg to it); it reads a snapshot of the controls' state and posts messages
-//   (WinPostMsg) for what the user did, which the controls' window procedures handle on their
-//   thread.
-// - On screen the window's SDL input (mouse, keys, text) is fed to its ImGui context and is not
-//   turned into WM_CHAR / WM_BUTTON1DOWN messages: the drawer sees it through ImGui and posts
-//   what it means. The window is drawn every refresh. Off screen nothing arrives by itself; the
+//   (no WinSendMsg to it); it reads a snapshot of the controls' state. ImGui only draws: it is
+//   given no input.
+// - On screen a person's input in the window (keys, typed text, mouse) goes, as each event
+//   arrives, to the window's input taker on the display thread, as neutral input events, and is
+//   not routed to the window's children: the taker posts (WinPostMsg) what it means, and the
+//   controls' window procedures handle that on their thread. The same rule holds for it as for
+//   the drawer. The window is drawn every refresh. Off screen nothing arrives by itself; the
 //   window is drawn when RedrawImGuiWindow asks, and before every shot.
 // - The font is ImGui's default: every character kDialogCharWidth pixels wide, lines
 //   kDialogCharHeight pixels high. A dialog unit is a quarter of the width and an eighth of the
@@ -24,6 +25,7 @@
 
 #include <functional>
 
+#include "input/input_event.h"
 #include "os2/types.h"
 
 namespace somnara::platform::display {
@@ -32,10 +34,12 @@ inline constexpr int kDialogCharWidth = 7;
 inline constexpr int kDialogCharHeight = 13;
 
 using ImGuiDrawer = std::function<void()>;
+using HostedInputTaker = std::function<void(const input::InputEvent&)>;
 
-// Marks a top-level window (a child of HWND_DESKTOP) as drawn by drawer; an empty drawer ends it.
-// Any thread. False when hwnd is no top-level window.
-bool SetImGuiDrawer(HWND topLevel, ImGuiDrawer drawer);
+// Marks a top-level window (a child of HWND_DESKTOP) as drawn by drawer, its input taken by
+// takeInput (none: the input is dropped); an empty drawer ends it. Any thread. False when hwnd is
+// no top-level window.
+bool SetImGuiDrawer(HWND topLevel, ImGuiDrawer drawer, HostedInputTaker takeInput = {});
 
 // Asks for the window to be drawn again soon (its state changed). Any thread.
 void RedrawImGuiWindow(HWND topLevel);

@@ -1,5 +1,6 @@
 // Drawing hosted windows with Dear ImGui: one ImGui context per window, rendered by SDL's
-// software renderer straight into the window's surface.
+// software renderer straight into the window's surface. ImGui only draws: a person's input goes
+// to the window's input taker as it arrives, never through ImGui.
 #include "display/imgui_runner.h"
 
 #include <imgui.h>
@@ -8,6 +9,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "display/display_thread.h"
 #include "display/imgui_host.h"
@@ -19,6 +21,7 @@ namespace {
 
 struct Registration {
     ImGuiDrawer drawer;
+    HostedInputTaker takeInput;
     bool dirty = true;
 };
 
@@ -53,11 +56,9 @@ void DropTarget(Hosted& h) {
     h.pixels = nullptr;
 }
 
-void Destroy(Backend& backend, HWND hwnd, Hosted& h) {
+void Destroy(Hosted& h) {
     if (!h.context) return;
     DropTarget(h);
-    ImGui::SetCurrentContext(h.context);
-    backend.EndHosted(hwnd);
     ImGui::DestroyContext(h.context);
     h = Hosted{};
 }
@@ -80,7 +81,7 @@ Hosted& Prepare(HWND hwnd) {
 }
 
 // One ImGui frame of the window, rendered into its surface.
-void DrawOne(Backend& backend, HWND hwnd, const ImGuiDrawer& drawer) {
+void DrawOne(HWND hwnd, const ImGuiDrawer& drawer) {
     auto surface = SurfaceOf(hwnd);
     if (!surface) return;
     Hosted& h = Prepare(hwnd);
@@ -111,7 +112,6 @@ void DrawOne(Backend& backend, HWND hwnd, const ImGuiDrawer& drawer) {
     if (io.DeltaTime <= 0) io.DeltaTime = 1.0f / 60.0f;
     h.lastFrame = now;
     ImGui_ImplSDLRenderer_NewFrame();
-    backend.StartHostedFrame(hwnd);
     io.DisplaySize = ImVec2((float)width, (float)height);
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
@@ -148,8 +148,8 @@ void DrawHostedWindows(Backend& backend, bool force) {
     {
         std::lock_guard lk(registryLock);
         for (auto& [hwnd, reg] : Registry()) {
-            // On screen every frame (hover and focus change as the pointer moves); off screen only
-            // when asked.
+            // On screen every frame (a window whose surface was made anew, shown again or resized,
+            // is drawn without being asked); off screen only when asked.
             if (!force && backend.Offscreen() && !reg.dirty) continue;
             reg.dirty = false;
             due.emplace_back(hwnd, reg.drawer);
@@ -166,20 +166,24 @@ void DrawHostedWindows(Backend& backend, bool force) {
         // Off screen a window is drawn twice, so that ImGui's first-frame layout has settled.
         int frames = backend.Offscreen() ? 2 : 1;
         for (int i = 0; i < frames; ++i)
-            DrawOne(backend, hwnd, drawer);
+            DrawOne(hwnd, drawer);
     }
     ImGui::SetCurrentContext(nullptr);
 }
 
-void FeedHosted(HWND topLevel, const std::function<void()>& feed) {
-    auto it = HostedWindows().find(topLevel);
-    if (it == HostedWindows().end()) return;
-    ImGui::SetCurrentContext(it->second.context);
-    feed();
-    ImGui::SetCurrentContext(nullptr);
+void GiveHostedInput(HWND topLevel, const input::InputEvent& event) {
+    HostedInputTaker take;
+    {
+        std::lock_guard lk(registryLock);
+        auto it = Registry().find(topLevel);
+        if (it == Registry().end()) return;
+        take = it->second.takeInput;
+    }
+    // Outside the registry's lock: the taker posts messages, which takes the window lock.
+    if (take) take(event);
 }
 
-void ForgetUnhosted(Backend& backend) {
+void ForgetUnhosted() {
     std::vector<HWND> gone;
     {
         window::Guard g(window::WindowLock()); // lock order: window lock, then the registry
@@ -195,19 +199,19 @@ void ForgetUnhosted(Backend& backend) {
             if (!Registry().count(hwnd)) gone.push_back(hwnd);
     }
     for (HWND hwnd : gone) {
-        Destroy(backend, hwnd, HostedWindows()[hwnd]);
+        Destroy(HostedWindows()[hwnd]);
         HostedWindows().erase(hwnd);
     }
 }
 
-void ShutDownHosting(Backend& backend) {
+void ShutDownHosting() {
     for (auto& [hwnd, h] : HostedWindows())
-        Destroy(backend, hwnd, h);
+        Destroy(h);
     HostedWindows().clear();
     ImGui::SetCurrentContext(nullptr);
 }
 
-bool SetImGuiDrawer(HWND topLevel, ImGuiDrawer drawer) {
+bool SetImGuiDrawer(HWND topLevel, ImGuiDrawer drawer, HostedInputTaker takeInput) {
     {
         window::Guard g(window::WindowLock());
         window::Window* w = window::Find(topLevel);
@@ -217,7 +221,7 @@ bool SetImGuiDrawer(HWND topLevel, ImGuiDrawer drawer) {
         }
         std::lock_guard lk(registryLock);
         if (drawer)
-            Registry()[topLevel] = Registration{std::move(drawer), true};
+            Registry()[topLevel] = Registration{std::move(drawer), std::move(takeInput), true};
         else
             Registry().erase(topLevel);
     }

@@ -56,10 +56,13 @@ LONG HeightOf(HWND hwnd) {
 
 } // namespace
 
-bool InputRouter::HostedInput(HWND top, bool press, const std::function<void()>& feed) {
+bool InputRouter::HostedInput(HWND top, const input::InputEvent& event) {
     if (!IsHosted(top)) return false;
-    if (press) NoteUserInput();
-    FeedHosted(top, feed);
+    using Kind = input::InputEvent::Kind;
+    if (event.kind == Kind::KeyDown || event.kind == Kind::KeyRepeat ||
+        event.kind == Kind::ButtonDown)
+        NoteUserInput();
+    GiveHostedInput(top, event);
     return true;
 }
 

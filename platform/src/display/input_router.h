@@ -11,7 +11,7 @@ namespace somnara::platform::display {
 
 class InputRouter final : public InputSink {
   public:
-    bool HostedInput(HWND top, bool press, const std::function<void()>& feed) override;
+    bool HostedInput(HWND top, const input::InputEvent& event) override;
     void Key(HWND top, USHORT virtualKey, USHORT character, bool alt, bool down,
              bool repeat) override;
     void Mouse(HWND top, int x, int yFromTop, int button, bool down) override;

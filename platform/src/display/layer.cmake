@@ -2,5 +2,4 @@
 # they show and the input they route.
 # It may include the layers it links (BELOW), and no other folder of the platform.
 platform_layer(display BELOW input system window LIBS platform_system_libraries
-  SOURCES ${SOMNARA_WAYLAND_GLUE} ${IMGUI_BACKENDS}/imgui_impl_sdl.cpp
-  ${IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp)
+  SOURCES ${SOMNARA_WAYLAND_GLUE} ${IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp)

@@ -65,4 +65,8 @@ KeyEvent TypedCharacter(char character) {
     return {.key = Key::Character, .character = character};
 }
 
+bool Confirms(USHORT virtualKey) {
+    return virtualKey == VK_NEWLINE || virtualKey == VK_ENTER;
+}
+
 } // namespace somnara::platform::input

@@ -1,7 +1,7 @@
-// Internal: the one key model. Each source of keys (a display's events, Dear ImGui's input, the
-// dialog-script driver) says which key it saw as a neutral KeyEvent, through its own table; how a
-// key becomes the window system's WM_CHAR (virtual key, character, flags) is decided here once:
-// Return is VK_NEWLINE and keypad Enter VK_ENTER, Space is the virtual key VK_SPACE with the
+// Internal: the one key model. Each source of keys (a display's events, the dialog-script driver)
+// says which key it saw as a neutral KeyEvent, through its own table; how a key becomes the
+// window system's WM_CHAR (virtual key, character, flags) is decided here once: Return is
+// VK_NEWLINE and keypad Enter VK_ENTER (both confirm), Space is the virtual key VK_SPACE with the
 // character ' ', Shift+Tab is VK_BACKTAB.
 #pragma once
 
@@ -45,5 +45,9 @@ CharMessage ToCharMessage(const KeyEvent& event);
 
 // A typed printable character: Space for ' ', else Key::Character.
 KeyEvent TypedCharacter(char character);
+
+// Whether a virtual key confirms (presses the default button, closes an open list): Return and
+// keypad Enter alike.
+bool Confirms(USHORT virtualKey);
 
 } // namespace somnara::platform::input

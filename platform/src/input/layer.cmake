@@ -1,3 +1,3 @@
-# input: the neutral key event every display, dialog and script speaks.
+# input: the neutral key and input events every display, dialog and script speaks.
 # It includes no other folder of the platform.
 platform_layer(input)

@@ -22,8 +22,6 @@ class OffscreenBackend final : public Backend {
     Clock::time_point Dispatch(InputSink&) override { return kNever; }
     bool FrameWanted(Clock::time_point) override { return false; }
     Clock::time_point NextFrameDue() const override { return kNever; }
-    void StartHostedFrame(HWND) override {}
-    void EndHosted(HWND) override {}
 
   private:
     DesktopInfo info_;

@@ -1,6 +1,6 @@
 // Internal: no mouse pointer over a saver's window, while dialogs keep theirs. The pointer is a
 // property of each X window, so the saver's window gets a blank one of its own; SDL's cursor
-// calls (Dear ImGui makes them for dialogs) set every window's, so it is given again after them.
+// calls set every window's, so it is given again after them.
 #pragma once
 
 #include <SDL.h>

@@ -2,11 +2,9 @@
 // window that covers the desktop is full screen (desktop mode) and on top; frames and dialogs are
 // ordinary managed windows; other top-level windows are borderless windows at their place. Each
 // window shows its surface through the window's own pixels (on X11 a shared-memory image): only
-// what changed is copied and sent, and no renderer is involved. Windows drawn by Dear ImGui get
-// their input through ImGui's SDL binding, one per window's context. Frames are paced by our
-// clock at the display's rate; the loop waits on SDL's X connection for events.
-#include <imgui.h>
-#include <imgui_impl_sdl.h>
+// what changed is copied and sent, and no renderer is involved. The input of windows drawn by
+// Dear ImGui (dialogs) goes to them as neutral input events as it arrives. Frames are paced by
+// our clock at the display's rate; the loop waits on SDL's X connection for events.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -26,13 +24,12 @@
 #include "display/sdl/gone_window_errors.h"
 #include "display/sdl/keyboard_grab.h"
 #include "display/sdl/saver_pointer.h"
+#include "display/sdl/sdl_input_event.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/work_area.h"
 
 namespace somnara::platform::display {
 namespace {
-
-constexpr Uint64 kLongestHold = 100; // ms
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -178,27 +175,23 @@ class SdlBackend final : public Backend {
         }
         if (whole) n.sent.assign(1, SDL_Rect{0, 0, screen->w, screen->h});
         n.wholeNeeded = false;
-        if (!n.hosted) pointer_.HideOver(n.window); // dialogs' frames may have shown it again
+        if (!n.hosted) pointer_.HideOver(n.window); // SDL's cursor calls may have shown it again
         if (!n.sent.empty())
             SDL_UpdateWindowSurfaceRects(n.window, n.sent.data(), int(n.sent.size()));
     }
 
     std::vector<int> Descriptors() override {
-        // Input held back waits for a frame: the connection is not read meanwhile.
-        if (!heldBack_.empty() || connection_ < 0) return {};
+        if (connection_ < 0) return {};
         return {connection_};
     }
 
     Clock::time_point Dispatch(InputSink& sink) override {
         // Again after a refusal: the server says no while another client holds the keyboard.
         if (!keyboard_.window()) HoldKeyboard();
-        if (!heldBack_.empty() && WaitsForFrame(heldBack_.front())) return HeldUntil();
         std::deque<SDL_Event> events;
-        events.swap(heldBack_);
         {
             std::lock_guard lk(fromOtherThreadsLock_);
-            events.insert(events.end(), fromOtherThreads_.begin(), fromOtherThreads_.end());
-            fromOtherThreads_.clear();
+            events.swap(fromOtherThreads_);
         }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -206,13 +199,8 @@ class SdlBackend final : public Backend {
             // SDL let the keyboard go if the event moved the focus: take it back at once.
             if (e.type == SDL_WINDOWEVENT) HoldKeyboard();
         }
-        for (; !events.empty(); events.pop_front()) {
-            if (WaitsForFrame(events.front())) {
-                heldBack_ = std::move(events);
-                return HeldUntil();
-            }
-            Handle(events.front(), sink);
-        }
+        for (const SDL_Event& event : events)
+            Handle(event, sink);
         // A window system whose connection SDL does not tell is looked at once a frame.
         if (connection_ < 0 && !natives_.empty()) return Clock::now() + FramePeriod();
         return kNever;
@@ -222,27 +210,6 @@ class SdlBackend final : public Backend {
         return pacer_.TakeIfDue(now, FrameRateCap());
     }
     Clock::time_point NextFrameDue() const override { return pacer_.Due(); }
-
-    void StartHostedFrame(HWND hwnd) override {
-        auto it = natives_.find(hwnd);
-        SDL_Window* window = it == natives_.end() ? nullptr : it->second.window;
-        auto bound = bound_.find(hwnd);
-        if (bound != bound_.end() && bound->second != window) {
-            ImGui_ImplSDL2_Shutdown();
-            bound_.erase(bound);
-        }
-        if (!window) return;
-        if (!bound_.count(hwnd)) {
-            ImGui_ImplSDL2_InitForSDLRenderer(window);
-            bound_[hwnd] = window;
-        }
-        ImGui_ImplSDL2_NewFrame();
-        pressedSinceFrame_.erase(hwnd);
-    }
-
-    void EndHosted(HWND hwnd) override {
-        if (bound_.erase(hwnd)) ImGui_ImplSDL2_Shutdown();
-    }
 
   private:
     // SDL's event filter: an event pushed by another thread is taken into a queue of our own and
@@ -261,16 +228,6 @@ class SdlBackend final : public Backend {
 
     static Clock::duration FramePeriod() {
         return std::chrono::nanoseconds(1000000000 / std::max(1, FrameRateCap()));
-    }
-
-    // When the first input held back is let go even if no frame of its window came.
-    Clock::time_point HeldUntil() const {
-        const SDL_Event& e = heldBack_.front();
-        const Uint64 pressed =
-            pressedSinceFrame_.at(WindowOf(e.key.windowID)).at(e.key.keysym.scancode);
-        const Uint64 left =
-            pressed + kLongestHold - std::min(SDL_GetTicks64(), pressed + kLongestHold);
-        return Clock::now() + std::chrono::milliseconds(left);
     }
 
     // The descriptor of SDL's connection to the X server, once a window shows which it is.
@@ -355,19 +312,6 @@ class SdlBackend final : public Backend {
         return it == windows_.end() ? 0 : it->second;
     }
 
-    static int Button(Uint8 b) {
-        switch (b) {
-        case SDL_BUTTON_LEFT:
-            return 1;
-        case SDL_BUTTON_RIGHT:
-            return 2;
-        case SDL_BUTTON_MIDDLE:
-            return 3;
-        default:
-            return 4; // other buttons still end a saver but have no message
-        }
-    }
-
     void Handle(const SDL_Event& e, InputSink& sink) {
         Uint32 id = 0;
         switch (e.type) {
@@ -394,6 +338,9 @@ class SdlBackend final : public Backend {
         default:
             return;
         }
+        // Text carries no modifiers: it was typed with those of the key event before it.
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+            altHeld_ = (e.key.keysym.mod & KMOD_ALT) != 0;
         HWND top = WindowOf(id);
         // SDL names the window it last saw take the focus: none, or one already gone, while the
         // window manager moves the focus between ours. Held keys are the holder's whatever it says.
@@ -402,10 +349,10 @@ class SdlBackend final : public Backend {
         if (!top) return;
         if (e.type == SDL_WINDOWEVENT) {
             WindowEvent(top, e, sink);
-            FeedImGui(top, e, sink); // focus and leave events matter to ImGui too
             return;
         }
-        if (FeedImGui(top, e, sink)) return;
+        if (const auto event = SdlInputEvent(e, altHeld_); event && sink.HostedInput(top, *event))
+            return;
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -420,43 +367,13 @@ class SdlBackend final : public Backend {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int b = Button(e.button.button);
+            int b = SdlButton(e.button.button);
             sink.Mouse(top, e.button.x, e.button.y, b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
         default:
             break;
         }
-    }
-
-    // Hands an event of a hosted window to ImGui's binding of that window; true when hosted.
-    bool FeedImGui(HWND top, const SDL_Event& e, InputSink& sink) {
-        bool press = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN;
-        return sink.HostedInput(top, press, [&] {
-            if (!bound_.count(top)) return;
-            ImGui_ImplSDL2_ProcessEvent(&e);
-            if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
-            // The binding reads the modifiers as they are now, after every event queued; a key's
-            // own are the ones held with it.
-            ImGuiIO& io = ImGui::GetIO();
-            io.KeyShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-            io.KeyCtrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-            io.KeyAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            io.KeySuper = (e.key.keysym.mod & KMOD_GUI) != 0;
-            if (e.type == SDL_KEYDOWN)
-                pressedSinceFrame_[top][e.key.keysym.scancode] = SDL_GetTicks64();
-        });
-    }
-
-    // Dear ImGui samples a key's state once a frame: a key let go before the frame that saw it
-    // pressed would be lost. Its release, and what came after, wait for that frame (not longer
-    // than kLongestHold, in case the window is not drawn again).
-    bool WaitsForFrame(const SDL_Event& e) const {
-        if (e.type != SDL_KEYUP) return false;
-        auto window = pressedSinceFrame_.find(WindowOf(e.key.windowID));
-        if (window == pressedSinceFrame_.end()) return false;
-        auto pressed = window->second.find(e.key.keysym.scancode);
-        return pressed != window->second.end() && SDL_GetTicks64() - pressed->second < kLongestHold;
     }
 
     void WindowEvent(HWND top, const SDL_Event& e, InputSink& sink) {
@@ -502,10 +419,7 @@ class SdlBackend final : public Backend {
     int originX_ = 0, originY_ = 0;
     std::unordered_map<HWND, Native> natives_;
     std::unordered_map<Uint32, HWND> windows_;
-    std::unordered_map<HWND, SDL_Window*> bound_; // hosted windows with ImGui's binding set up
-    // Keys of hosted windows pressed since their last ImGui frame: scancode to SDL ticks.
-    std::unordered_map<HWND, std::unordered_map<int, Uint64>> pressedSinceFrame_;
-    std::deque<SDL_Event> heldBack_; // input waiting for the next ImGui frame
+    bool altHeld_ = false; // Alt was down at the latest key event
     std::vector<HWND> stacking_;
     SaverPointer pointer_;
     HWND keyboardHolder_ = 0; // the showing window that takes every key, 0 for none

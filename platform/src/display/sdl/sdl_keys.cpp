@@ -7,7 +7,7 @@ namespace somnara::platform::display {
 
 input::KeyEvent SdlKeyEvent(int key, int mods) {
     using input::Key;
-    const bool shift = mods & KMOD_SHIFT;
+    const bool shift = mods & KMOD_SHIFT, alt = mods & KMOD_ALT;
     struct Named {
         int sdlKey;
         Key key;
@@ -20,13 +20,13 @@ input::KeyEvent SdlKeyEvent(int key, int mods) {
         {SDLK_DELETE, Key::Delete},
     };
     for (const Named& n : kNamed)
-        if (n.sdlKey == key) return {.key = n.key, .shift = shift};
+        if (n.sdlKey == key) return {.key = n.key, .shift = shift, .alt = alt};
     if (key > ' ' && key < 127) {
         char c = (char)key;
         if (shift && c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
-        return {.key = Key::Character, .character = c, .shift = shift};
+        return {.key = Key::Character, .character = c, .shift = shift, .alt = alt};
     }
-    return {.shift = shift};
+    return {.shift = shift, .alt = alt};
 }
 
 } // namespace somnara::platform::display

@@ -165,9 +165,6 @@ class WaylandBackend final : public Backend {
     // callbacks, which Dispatch takes, make a frame wanted.
     Clock::time_point NextFrameDue() const override { return CanShow() ? pacer_.Due() : kNever; }
 
-    void StartHostedFrame(HWND) override {}
-    void EndHosted(HWND) override {}
-
   private:
     // Where wl_display_connect looks, for messages.
     static std::string CompositorNamed() {

@@ -151,9 +151,6 @@ class X11WindowBackend final : public Backend {
     }
     Clock::time_point NextFrameDue() const override { return gone_ ? kNever : pacer_.Due(); }
 
-    void StartHostedFrame(HWND) override {}
-    void EndHosted(HWND) override {}
-
   private:
     // True once the desktop is gone; says so the first time the lost connection is seen.
     bool NoteLoss() {
