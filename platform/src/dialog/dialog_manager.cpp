@@ -212,18 +212,13 @@ void ControlChanged(HWND control) {
     if (DialogOfControl(control)) MarkViewsStale();
 }
 
-} // namespace
-
-ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID createParams,
-                const char* messageText) {
-    if (abandoning) return DID_ERROR;
-    controls::RegisterControlClasses({ControlChanged, GroupOf});
-    RegisterDialogClass();
+// The dialog's record, its frame and its controls made from the template; nullptr when the frame
+// could not be made.
+DialogRecord* CreateDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc,
+                           const char* messageText) {
     const DLGCONTROL& frameTemplate = t.controls[0];
     LONG cx = DialogUnitsToPixelsX(frameTemplate.cx);
     LONG cy = DialogUnitsToPixelsY(frameTemplate.cy);
-    if (!parent) parent = HWND_DESKTOP;
-
     auto owned = std::make_unique<DialogRecord>();
     DialogRecord* d = owned.get();
     d->owner = owner;
@@ -235,7 +230,7 @@ ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID
     POINTL at = Placement(*d, owner, cx, cy);
     HWND frame = WinCreateWindow(parent, kDialogClass, frameTemplate.text, 0, at.x, at.y, cx, cy,
                                  owner, HWND_TOP, frameTemplate.id, nullptr, nullptr);
-    if (!frame) return DID_ERROR;
+    if (!frame) return nullptr;
     d->frame = frame;
     openDialogs.push_back(std::move(owned));
     {
@@ -255,38 +250,59 @@ ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID
         d->controlIds.push_back(c.id);
     }
     AttachView(*d);
+    return d;
+}
 
-    HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
-    HWND owningFrame = TopLevelOf(owner);
-    bool ownerWasEnabled = owningFrame && WinIsWindowEnabled(owningFrame);
-    if (ownerWasEnabled) WinEnableWindow(owningFrame, FALSE);
+// WM_INITDLG, then the dialog shown with the focus on its first tab stop unless the procedure
+// put it somewhere in the dialog itself.
+void StartDialog(DialogRecord& d, PVOID createParams) {
+    MRESULT focusChanged = WinSendMsg(d.frame, WM_INITDLG, nullptr, createParams);
+    if (d.dismissed) return;
+    WinShowWindow(d.frame, TRUE);
+    if (!focusChanged || DialogOfControl(WinQueryFocus(HWND_DESKTOP)) != &d)
+        if (HWND first = FirstTabStop(d)) WinSetFocus(HWND_DESKTOP, first);
+}
 
-    MRESULT focusChanged = WinSendMsg(frame, WM_INITDLG, nullptr, createParams);
-    if (!d->dismissed) {
-        WinShowWindow(frame, TRUE);
-        if (!focusChanged || DialogOfControl(WinQueryFocus(HWND_DESKTOP)) != d)
-            if (HWND first = FirstTabStop(*d)) WinSetFocus(HWND_DESKTOP, first);
-    }
-
+// The dialog's own message loop, until it is dismissed or the thread is asked to quit.
+void RunUntilDismissed(DialogRecord& d) {
     HAB hab = 0;
-    while (!d->dismissed) {
+    while (!d.dismissed) {
         QMSG q{};
         if (!WinPeekMsg(hab, &q, 0, 0, 0, PM_NOREMOVE)) {
             PublishViews();
             if (idleHook && idleHook()) continue;
-            if (d->dismissed) break;
+            if (d.dismissed) break;
         }
         if (!WinGetMsg(hab, &q, 0, 0, 0)) {
             // The thread is asked to quit: end the dialog and leave the request for the caller.
             WinPostMsg(0, WM_QUIT, nullptr, nullptr);
-            d->dismissed = true;
-            d->result = DID_ERROR;
+            d.dismissed = true;
+            d.result = DID_ERROR;
             break;
         }
         if (IsInputMessage(q.msg) && !RouteInput(q)) continue;
         WinDispatchMsg(hab, &q);
         MarkViewsStale();
     }
+}
+
+} // namespace
+
+ULONG RunDialog(const DLGTEMPLATE& t, HWND parent, HWND owner, PFNWP proc, PVOID createParams,
+                const char* messageText) {
+    if (abandoning) return DID_ERROR;
+    controls::RegisterControlClasses({ControlChanged, GroupOf});
+    RegisterDialogClass();
+    DialogRecord* d = CreateDialog(t, parent ? parent : HWND_DESKTOP, owner, proc, messageText);
+    if (!d) return DID_ERROR;
+    const HWND frame = d->frame;
+
+    HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
+    HWND owningFrame = TopLevelOf(owner);
+    bool ownerWasEnabled = owningFrame && WinIsWindowEnabled(owningFrame);
+    if (ownerWasEnabled) WinEnableWindow(owningFrame, FALSE);
+    StartDialog(*d, createParams);
+    RunUntilDismissed(*d);
 
     ULONG result = d->result;
     if (ownerWasEnabled) WinEnableWindow(owningFrame, TRUE);
