@@ -25,6 +25,32 @@ void Changed(HWND hwnd, ControlState& s) {
     NotifyOwner(hwnd, EN_CHANGE);
 }
 
+// A key: the edit keys and printable characters edit the text; any other goes to the owner (the
+// dialog's Tab, Enter and Escape among them).
+MRESULT Key(HWND hwnd, ControlState* s, MPARAM mp1, MPARAM mp2) {
+    USHORT flags = SHORT1FROMMP(mp1);
+    if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
+    if (!s || !IsEnabled(hwnd) || (flags & (KC_ALT | KC_CTRL)))
+        return PassKeyToOwner(hwnd, mp1, mp2);
+    Refresh(hwnd, *s);
+    if (flags & KC_VIRTUALKEY) {
+        bool changed = false;
+        if (s->edit.Key(SHORT2FROMMP(mp2), &changed)) {
+            if (changed) Changed(hwnd, *s);
+            ControlChanged(hwnd);
+            return MRFROMLONG(TRUE);
+        }
+        if (SHORT2FROMMP(mp2) != VK_SPACE) return PassKeyToOwner(hwnd, mp1, mp2);
+    }
+    if (flags & KC_CHAR) {
+        char c = (char)SHORT1FROMMP(mp2);
+        if ((unsigned char)c < 0x20) return PassKeyToOwner(hwnd, mp1, mp2);
+        if (s->edit.Type(c)) Changed(hwnd, *s);
+        return MRFROMLONG(TRUE);
+    }
+    return PassKeyToOwner(hwnd, mp1, mp2);
+}
+
 } // namespace
 
 MRESULT APIENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -48,29 +74,8 @@ MRESULT APIENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         s->edit.cursor = s->edit.text.size();
         ControlChanged(hwnd);
         return MRFROMLONG(TRUE);
-    case WM_CHAR: {
-        USHORT flags = SHORT1FROMMP(mp1);
-        if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
-        if (!s || !IsEnabled(hwnd) || (flags & (KC_ALT | KC_CTRL)))
-            return PassKeyToOwner(hwnd, mp1, mp2);
-        Refresh(hwnd, *s);
-        if (flags & KC_VIRTUALKEY) {
-            bool changed = false;
-            if (s->edit.Key(SHORT2FROMMP(mp2), &changed)) {
-                if (changed) Changed(hwnd, *s);
-                ControlChanged(hwnd);
-                return MRFROMLONG(TRUE);
-            }
-            if (SHORT2FROMMP(mp2) != VK_SPACE) return PassKeyToOwner(hwnd, mp1, mp2);
-        }
-        if (flags & KC_CHAR) {
-            char c = (char)SHORT1FROMMP(mp2);
-            if ((unsigned char)c < 0x20) return PassKeyToOwner(hwnd, mp1, mp2);
-            if (s->edit.Type(c)) Changed(hwnd, *s);
-            return MRFROMLONG(TRUE);
-        }
-        return PassKeyToOwner(hwnd, mp1, mp2);
-    }
+    case WM_CHAR:
+        return Key(hwnd, s, mp1, mp2);
     case WM_SETFOCUS:
         if (s) {
             Refresh(hwnd, *s);
