@@ -58,11 +58,30 @@ display::PixelRect ToWindow(const SourceRect& s, const BlitGeometry& g, ULONG im
     return {LONG(x0), LONG(y0), LONG(x1 - x0), LONG(y1 - y0)};
 }
 
-// True when the n pixels show the same colours now as the copy did.
-bool SameColours(const BYTE* now, const BYTE* was, ULONG n, const uint32_t* colours,
-                 const uint32_t* wasColours, bool samePalette) {
-    if (samePalette && std::memcmp(now, was, n) == 0) return true;
-    for (ULONG i = 0; i < n; ++i)
+// The first of pixels [from, n) whose index differs between now and was; n when none does.
+// Eight indices are compared at a time: a tile is a few pixels wide, too few for a call.
+inline ULONG FirstDifference(const BYTE* now, const BYTE* was, ULONG from, ULONG n) {
+    ULONG i = from;
+    for (uint64_t a, b; i + 8 <= n; i += 8) {
+        std::memcpy(&a, now + i, sizeof a);
+        std::memcpy(&b, was + i, sizeof b);
+        if (a != b) break;
+    }
+    while (i < n && now[i] == was[i])
+        ++i;
+    return i;
+}
+
+// True when the n pixels show the same colours now as the copy did. Under one palette equal
+// indices show equal colours, so only the pixels whose indices differ are looked up.
+inline bool SameColours(const BYTE* now, const BYTE* was, ULONG n, const uint32_t* colours,
+                        const uint32_t* wasColours, bool samePalette) {
+    if (!samePalette) {
+        for (ULONG i = 0; i < n; ++i)
+            if (colours[now[i]] != wasColours[was[i]]) return false;
+        return true;
+    }
+    for (ULONG i = FirstDifference(now, was, 0, n); i < n; i = FirstDifference(now, was, i + 1, n))
         if (colours[now[i]] != wasColours[was[i]]) return false;
     return true;
 }
@@ -154,14 +173,23 @@ void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t*
             BYTE* was = previous_.data() + size_t{y} * width_;
             // A line that is the same byte for byte needs no look at its tiles.
             if (all && samePalette && std::memcmp(now, was, width_) == 0) continue;
-            for (ULONG t = 0; t < grid_.across; ++t) {
-                if (band[t] == kSkip) continue;
-                const ULONG x = t * grid_.tileWidth, n = std::min(grid_.tileWidth, width_ - x);
-                if (band[t] == kLook &&
-                    !SameColours(now + x, was + x, n, colours, colours_, samePalette))
-                    band[t] = kChanged;
-                // The copy always takes the new indices: the next palette applies to them.
-                std::memcpy(was + x, now + x, n);
+            // Each run of tiles to look at is compared tile by tile where no change was found
+            // yet, then copied in one go: the copy always takes the new indices, since the next
+            // palette applies to them.
+            for (ULONG t = 0; t < grid_.across;) {
+                if (band[t] == kSkip) {
+                    ++t;
+                    continue;
+                }
+                const ULONG runStart = t * grid_.tileWidth;
+                for (; t < grid_.across && band[t] != kSkip; ++t) {
+                    const ULONG x = t * grid_.tileWidth, n = std::min(grid_.tileWidth, width_ - x);
+                    if (band[t] == kLook &&
+                        !SameColours(now + x, was + x, n, colours, colours_, samePalette))
+                        band[t] = kChanged;
+                }
+                const ULONG runEnd = std::min(t * grid_.tileWidth, width_);
+                std::memcpy(was + runStart, now + runStart, runEnd - runStart);
             }
         }
         for (ULONG t = 0; t < grid_.across; ++t)
