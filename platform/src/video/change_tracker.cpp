@@ -167,10 +167,16 @@ void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t*
         uint8_t* band = marks_.data() + size_t{b} * grid_.across;
         const bool all = std::all_of(band, band + grid_.across, [](uint8_t m) { return m; });
         if (!all && std::none_of(band, band + grid_.across, [](uint8_t m) { return m; })) continue;
+        // Once every tile looked at has changed, the band's further lines are only copied.
+        ptrdiff_t looking = std::count(band, band + grid_.across, kLook);
         const ULONG top = b * grid_.tileHeight, bottom = std::min(top + grid_.tileHeight, height_);
         for (ULONG y = top; y < bottom; ++y) {
             const BYTE* now = source.pixels + size_t{y} * source.lineBytes;
             BYTE* was = previous_.data() + size_t{y} * width_;
+            if (all && looking == 0) {
+                std::memcpy(was, now, width_);
+                continue;
+            }
             // A line that is the same byte for byte needs no look at its tiles.
             if (all && samePalette && std::memcmp(now, was, width_) == 0) continue;
             // Each run of tiles to look at is compared tile by tile where no change was found
@@ -185,8 +191,10 @@ void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t*
                 for (; t < grid_.across && band[t] != kSkip; ++t) {
                     const ULONG x = t * grid_.tileWidth, n = std::min(grid_.tileWidth, width_ - x);
                     if (band[t] == kLook &&
-                        !SameColours(now + x, was + x, n, colours, colours_, samePalette))
+                        !SameColours(now + x, was + x, n, colours, colours_, samePalette)) {
                         band[t] = kChanged;
+                        --looking;
+                    }
                 }
                 const ULONG runEnd = std::min(t * grid_.tileWidth, width_);
                 std::memcpy(was + runStart, now + runStart, runEnd - runStart);
