@@ -163,44 +163,48 @@ void ChangeTracker::MarkTilesToCompare(const BlitPalette& palette, const ChangeN
 
 void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t* colours) {
     const bool samePalette = std::memcmp(colours, colours_, sizeof colours_) == 0;
+    // Held apart from the members: the marks' byte stores could change any of those, so the
+    // loops would read them again at every tile.
+    const ULONG across = grid_.across, tileWidth = grid_.tileWidth, width = width_;
+    const uint32_t* wasColours = colours_;
     for (ULONG b = 0; b < grid_.down; ++b) {
-        uint8_t* band = marks_.data() + size_t{b} * grid_.across;
-        const bool all = std::all_of(band, band + grid_.across, [](uint8_t m) { return m; });
-        if (!all && std::none_of(band, band + grid_.across, [](uint8_t m) { return m; })) continue;
+        uint8_t* band = marks_.data() + size_t{b} * across;
+        const bool all = std::all_of(band, band + across, [](uint8_t m) { return m; });
+        if (!all && std::none_of(band, band + across, [](uint8_t m) { return m; })) continue;
         // Once every tile looked at has changed, the band's further lines are only copied.
-        ptrdiff_t looking = std::count(band, band + grid_.across, kLook);
+        ptrdiff_t looking = std::count(band, band + across, kLook);
         const ULONG top = b * grid_.tileHeight, bottom = std::min(top + grid_.tileHeight, height_);
         for (ULONG y = top; y < bottom; ++y) {
             const BYTE* now = source.pixels + size_t{y} * source.lineBytes;
-            BYTE* was = previous_.data() + size_t{y} * width_;
+            BYTE* was = previous_.data() + size_t{y} * width;
             if (all && looking == 0) {
-                std::memcpy(was, now, width_);
+                std::memcpy(was, now, width);
                 continue;
             }
             // A line that is the same byte for byte needs no look at its tiles.
-            if (all && samePalette && std::memcmp(now, was, width_) == 0) continue;
+            if (all && samePalette && std::memcmp(now, was, width) == 0) continue;
             // Each run of tiles to look at is compared tile by tile where no change was found
             // yet, then copied in one go: the copy always takes the new indices, since the next
             // palette applies to them.
-            for (ULONG t = 0; t < grid_.across;) {
+            for (ULONG t = 0; t < across;) {
                 if (band[t] == kSkip) {
                     ++t;
                     continue;
                 }
-                const ULONG runStart = t * grid_.tileWidth;
-                for (; t < grid_.across && band[t] != kSkip; ++t) {
-                    const ULONG x = t * grid_.tileWidth, n = std::min(grid_.tileWidth, width_ - x);
+                const ULONG runStart = t * tileWidth;
+                for (; t < across && band[t] != kSkip; ++t) {
+                    const ULONG x = t * tileWidth, n = std::min(tileWidth, width - x);
                     if (band[t] == kLook &&
-                        !SameColours(now + x, was + x, n, colours, colours_, samePalette)) {
+                        !SameColours(now + x, was + x, n, colours, wasColours, samePalette)) {
                         band[t] = kChanged;
                         --looking;
                     }
                 }
-                const ULONG runEnd = std::min(t * grid_.tileWidth, width_);
+                const ULONG runEnd = std::min(t * tileWidth, width);
                 std::memcpy(was + runStart, now + runStart, runEnd - runStart);
             }
         }
-        for (ULONG t = 0; t < grid_.across; ++t)
+        for (ULONG t = 0; t < across; ++t)
             band[t] = band[t] == kChanged;
     }
 }
