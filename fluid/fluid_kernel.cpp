@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -125,7 +127,96 @@ void RenderFluidRow(const FluidTables& tables, const uint16_t (&start)[kFluidWav
 
 #endif
 
+#if defined(__x86_64__)
+#define SOMNARA_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// The positions of one wave for 64 pixels in two vectors of 32 16-bit lanes, moved on 64 pixels
+// at a time.
+struct WideWaveLanes {
+    __m512i low, high; // pixels 0..31 and 32..63
+    __m512i step64;
+    SOMNARA_WIDE_TARGET WideWaveLanes(uint16_t start, uint16_t stepX) {
+        alignas(64) uint16_t lanes[32];
+        for (int i = 0; i < 32; ++i)
+            lanes[i] = static_cast<uint16_t>(i);
+        const __m512i step = _mm512_set1_epi16(static_cast<short>(stepX));
+        const __m512i lane =
+            _mm512_mullo_epi16(step, _mm512_load_si512(reinterpret_cast<const void*>(lanes)));
+        low = _mm512_add_epi16(_mm512_set1_epi16(static_cast<short>(start)), lane);
+        high = _mm512_add_epi16(low, _mm512_slli_epi16(step, 5));
+        step64 = _mm512_slli_epi16(step, 6);
+    }
+    // The table index of each of the 64 pixels: the high byte of its position.
+    SOMNARA_WIDE_TARGET __m512i Indices(__m512i oddBytes) const {
+        return _mm512_permutex2var_epi8(low, oddBytes, high);
+    }
+    SOMNARA_WIDE_TARGET void Advance() {
+        low = _mm512_add_epi16(low, step64);
+        high = _mm512_add_epi16(high, step64);
+    }
+};
+
+// The wave table in four vectors of 64 entries, read 64 indices at a time: the low seven bits
+// of an index choose among two vectors, its top bit which pair.
+struct WideTable {
+    __m512i entries[4];
+    SOMNARA_WIDE_TARGET explicit WideTable(const uint8_t* wave) {
+        for (int i = 0; i < 4; ++i)
+            entries[i] = _mm512_loadu_si512(reinterpret_cast<const void*>(wave + 64 * i));
+    }
+    SOMNARA_WIDE_TARGET __m512i Look(__m512i indices) const {
+        const __m512i below = _mm512_permutex2var_epi8(entries[0], indices, entries[1]);
+        const __m512i above = _mm512_permutex2var_epi8(entries[2], indices, entries[3]);
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(indices), below, above);
+    }
+};
+
+// One row of the fused pass, 64 pixels at a time: each wave's 64 table indices gathered from
+// its positions in one permutation and looked up in the table held in registers, the five
+// values added bytewise (8-bit sums, as the table's), the last part of the row stored under a
+// mask.
+SOMNARA_WIDE_TARGET void RenderFluidRowWide(const FluidTables& tables,
+                                            const uint16_t (&start)[kFluidWaves],
+                                            const uint16_t (&stepX)[kFluidWaves], BYTE* out,
+                                            LONG width) {
+    alignas(64) uint8_t odd[64];
+    for (int i = 0; i < 64; ++i)
+        odd[i] = static_cast<uint8_t>(2 * i + 1);
+    const __m512i oddBytes = _mm512_load_si512(reinterpret_cast<const void*>(odd));
+    const WideTable table(tables.wave.data());
+    WideWaveLanes waves[kFluidWaves] = {{start[0], stepX[0]},
+                                        {start[1], stepX[1]},
+                                        {start[2], stepX[2]},
+                                        {start[3], stepX[3]},
+                                        {start[4], stepX[4]}};
+    for (LONG x = 0; x < width; x += 64) {
+        __m512i sum = _mm512_setzero_si512();
+        for (WideWaveLanes& wave : waves) {
+            sum = _mm512_add_epi8(sum, table.Look(wave.Indices(oddBytes)));
+            wave.Advance();
+        }
+        const LONG count = std::min<LONG>(64, width - x);
+        const __mmask64 keep = count == 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1;
+        _mm512_mask_storeu_epi8(out + x, keep, sum);
+    }
+}
+
+bool WideRowsAvailable() {
+    static const bool available = __builtin_cpu_supports("avx512f") &&
+                                  __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vbmi");
+    return available;
+}
+#endif
+
 } // namespace
+
+bool FluidRowFormAvailable(FluidRowForm form) {
+#if defined(__x86_64__)
+    if (form == FluidRowForm::Wide) return WideRowsAvailable();
+#endif
+    return form == FluidRowForm::Narrow;
+}
 
 void BuildFluidTables(FluidTables& tables, const WaveTable& wave) {
     tables.wave = wave;
@@ -148,6 +239,19 @@ WaveVectors ComputeWaveVectors(float angle, int32_t radius) {
 
 void RenderFluidFrame(const FluidTables& tables, FluidState& state, BYTE* buffer, LONG width,
                       LONG height) {
+    const FluidRowForm form =
+        FluidRowFormAvailable(FluidRowForm::Wide) ? FluidRowForm::Wide : FluidRowForm::Narrow;
+    RenderFluidFrame(form, tables, state, buffer, width, height);
+}
+
+void RenderFluidFrame(FluidRowForm form, const FluidTables& tables, FluidState& state, BYTE* buffer,
+                      LONG width, LONG height) {
+    auto row = RenderFluidRow;
+#if defined(__x86_64__)
+    if (form == FluidRowForm::Wide && WideRowsAvailable()) row = RenderFluidRowWide;
+#else
+    (void)form;
+#endif
     const WaveVectors vectors = ComputeWaveVectors(state.angle, state.radius);
     const int32_t halfWidth = width / 2, halfHeight = height / 2;
     // Only bits 8..15 of a wave's position index the table, so positions are carried modulo
@@ -162,7 +266,7 @@ void RenderFluidFrame(const FluidTables& tables, FluidState& state, BYTE* buffer
     }
     BYTE* out = buffer;
     for (LONG y = 0; y < height; ++y, out += width) {
-        RenderFluidRow(tables, rowStart, stepX, out, width);
+        row(tables, rowStart, stepX, out, width);
         for (int n = 0; n < kFluidWaves; ++n)
             rowStart[n] = static_cast<uint16_t>(rowStart[n] + stepY[n]);
     }

@@ -40,11 +40,21 @@ struct FluidTables {
 };
 void BuildFluidTables(FluidTables& tables, const WaveTable& wave);
 
+// How the fused pass sums a row: Narrow on every processor (8 pixels at a time where there are
+// 16-byte vectors, waves 0 and 1, and 2 and 3, read together from the pair table); Wide 64 pixels
+// at a time, the wave table held in 64-byte vectors and read by byte permutations, where the
+// processor has them. Both give the same pixels.
+enum class FluidRowForm { Narrow, Wide };
+bool FluidRowFormAvailable(FluidRowForm form);
+
 // Overwrites all width x height bytes; advances state.phase by one per wave. The five waves are
 // summed in one pass: each wave's phase is folded into its running 16-bit position (only bits
-// 8..15 index the table), and waves 0 and 1, and 2 and 3, are read together from the pair table.
+// 8..15 index the table). Rows are summed in the widest form the processor has.
 void RenderFluidFrame(const FluidTables& tables, FluidState& state, BYTE* buffer, LONG width,
                       LONG height);
+// The same in the given form (Narrow where Wide is not available).
+void RenderFluidFrame(FluidRowForm form, const FluidTables& tables, FluidState& state, BYTE* buffer,
+                      LONG width, LONG height);
 
 // The same pixels as a clearing pass and then one pass per wave; the yardstick of the fast form.
 void RenderFluidFrameReference(const WaveTable& table, FluidState& state, BYTE* buffer, LONG width,

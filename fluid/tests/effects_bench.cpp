@@ -89,14 +89,22 @@ void RegisterPlasma(const Size& size) {
 void RegisterFluid(const Size& size) {
     static fluid::FluidTables tables;
     fluid::BuildFluidTables(tables, plasma::BuildWaveTable(plasma::SineShape::Signed));
-    for (bool reference : {false, true}) {
-        Register(reference ? "fluid (straightforward)" : "fluid", size,
-                 [size, reference](benchmark::State& state, Buffers& b) {
+    // The module's form (the widest there is), the narrow one, and the straightforward one.
+    enum class Form { Module, Narrow, Reference };
+    for (Form form : {Form::Module, Form::Narrow, Form::Reference}) {
+        Register(form == Form::Module   ? "fluid"
+                 : form == Form::Narrow ? "fluid (narrow rows)"
+                                        : "fluid (straightforward)",
+                 size, [size, form](benchmark::State& state, Buffers& b) {
                      fluid::FluidState fluidState = fluid::kFluidStartState;
                      for (auto _ : state) {
-                         if (reference) {
+                         if (form == Form::Reference) {
                              fluid::RenderFluidFrameReference(
                                  tables.wave, fluidState, b.work.data(), size.width, size.height);
+                         } else if (form == Form::Narrow) {
+                             fluid::RenderFluidFrame(fluid::FluidRowForm::Narrow, tables,
+                                                     fluidState, b.work.data(), size.width,
+                                                     size.height);
                          } else {
                              fluid::RenderFluidFrame(tables, fluidState, b.work.data(), size.width,
                                                      size.height);

@@ -2,6 +2,8 @@
 // and the fused fast form against the straightforward one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "fluid_kernel.h"
@@ -157,23 +159,39 @@ TEST(FluidFrame, PhaseRunsOnPastTheTopOfItsRange) {
     }
 }
 
-TEST(FluidFrame, FastFormMatchesStraightforwardOnManySizesAndFrames) {
-    const LONG sizes[][2] = {{1, 1},   {2, 2},   {3, 1},    {1, 5},   {7, 3},    {16, 9},
-                             {33, 17}, {64, 64}, {101, 37}, {320, 5}, {513, 11}, {960, 3}};
+// Every row form this processor has; the sizes cut rows short of 8 and of 64 pixels, and the
+// image is followed by bytes no form may touch.
+TEST(FluidFrame, FastFormsMatchStraightforwardOnManySizesAndFrames) {
+    const LONG sizes[][2] = {{1, 1},   {2, 2},  {3, 1},    {1, 5},   {7, 3},   {16, 9},   {33, 17},
+                             {64, 64}, {65, 3}, {101, 37}, {127, 2}, {320, 5}, {513, 11}, {960, 3}};
+    std::vector<FluidRowForm> forms = {FluidRowForm::Narrow};
+    if (FluidRowFormAvailable(FluidRowForm::Wide))
+        forms.push_back(FluidRowForm::Wide);
+    else
+        std::printf("the wide row form is not available here: the narrow one is checked\n");
+    constexpr size_t kGuard = 64;
     FluidState state = kFluidStartState;
     for (int frame = 0; frame < 800; ++frame) {
         const bool check = frame < 4 || frame % 37 == 0 || frame == 131 || frame == 323;
         if (check) {
             for (const auto& size : sizes) {
                 const LONG width = size[0], height = size[1];
-                SCOPED_TRACE(testing::Message() << width << "x" << height << " frame " << frame);
-                FluidState fast = state, reference = state;
-                std::vector<BYTE> expected(static_cast<size_t>(width) * height, 0x33);
-                std::vector<BYTE> actual(expected.size(), 0xCC);
+                const size_t bytes = static_cast<size_t>(width) * height;
+                std::vector<BYTE> expected(bytes + kGuard, 0x33);
+                FluidState reference = state;
                 RenderFluidFrameReference(Table(), reference, expected.data(), width, height);
-                RenderFluidFrame(Tables(), fast, actual.data(), width, height);
-                ASSERT_EQ(actual, expected);
-                ASSERT_EQ(fast.phase, reference.phase);
+                for (FluidRowForm form : forms) {
+                    SCOPED_TRACE(testing::Message()
+                                 << width << "x" << height << " frame " << frame << " form "
+                                 << (form == FluidRowForm::Wide ? "wide" : "narrow"));
+                    FluidState fast = state;
+                    std::vector<BYTE> actual(bytes + kGuard, 0xCC);
+                    RenderFluidFrame(form, Tables(), fast, actual.data(), width, height);
+                    ASSERT_TRUE(
+                        std::equal(actual.begin(), actual.begin() + bytes, expected.begin()));
+                    ASSERT_EQ(std::count(actual.begin() + bytes, actual.end(), 0xCC), kGuard);
+                    ASSERT_EQ(fast.phase, reference.phase);
+                }
             }
         }
         state.phase += kFluidWaves;

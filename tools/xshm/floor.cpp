@@ -3,9 +3,11 @@
 // each frame's colours differ from the frame before (the last frame is followed by the first),
 // and, frame for frame at the given rate, converts and scales just those parts into a shared
 // picture and puts them into the window: the changed tiles covered as the blitter covers them,
-// or one full-width band where that costs the server less. What it spends beside the module's
-// kernel is the floor the program's own cost is measured against. It prints "ready" once it has
-// read its frames and starts putting them.
+// or one full-width band where that costs the server less. The parts are converted by the
+// blitter's own kernel, the fastest conversion there is, so that what the floor spends itself is
+// the least any program must. What it spends beside the module's kernel is the floor the
+// program's own cost is measured against. It prints "ready" once it has read its frames and
+// starts putting them.
 //   xshm-floor --frames DIR [--fps N] -window-id WID
 #include <png.h>
 #include <time.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "shm_picture.h"
+#include "video/blit_kernel.h"
 #include "video/changed_cover.h"
 #include "video/put_cost.h"
 
@@ -113,16 +116,28 @@ std::vector<PutRect> ChangedParts(const Frame& was, const Frame& now, unsigned i
     return parts;
 }
 
-void Draw(ShmPicture& picture, const Frame& frame, unsigned iw, unsigned ih,
-          const std::vector<unsigned>& columnSource) {
-    for (const PutRect& r : frame.changed)
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            const uint8_t* source =
-                frame.pixels.data() + size_t(uint64_t(y) * ih / unsigned(picture.Height())) * iw;
-            uint32_t* row = picture.Pixels() + size_t(y) * picture.Pitch();
-            for (int x = r.x; x < r.x + r.width; ++x)
-                row[x] = frame.colours[source[columnSource[size_t(x)]]];
-        }
+// The changed parts of the frame, scaled over the whole picture by nearest pixel.
+void Draw(ShmPicture& picture, const Frame& frame, unsigned iw, unsigned ih) {
+    using namespace somnara::platform::video;
+    const int ww = picture.Width(), wh = picture.Height();
+    const BlitSource source{frame.pixels.data(), iw, iw, ih};
+    BlitPalette palette;
+    for (int i = 0; i < 256; ++i) {
+        palette.pixel[i] = frame.colours[i];
+        palette.doubled[i] = uint64_t{frame.colours[i]} << 32 | frame.colours[i];
+    }
+    const somnara::platform::BlitSurface surface{picture.Pixels(), picture.Pitch(), ww, wh};
+    BlitGeometry geometry;
+    geometry.srcWidth = iw;
+    geometry.srcHeight = ih;
+    geometry.dstWidth = unsigned(ww);
+    geometry.dstHeight = unsigned(wh);
+    geometry.rectCount = 1;
+    for (const PutRect& r : frame.changed) {
+        // Window coordinates count rows from the bottom.
+        geometry.visibleRects[0] = RECTL{r.x, wh - (r.y + r.height), r.x + r.width, wh - r.y};
+        BlitScaled(source, geometry, palette, surface);
+    }
 }
 
 } // namespace
@@ -162,15 +177,12 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < frames.size(); ++k)
         frames[k].changed = ChangedParts(frames[(k + frames.size() - 1) % frames.size()], frames[k],
                                          iw, ih, ww, wh);
-    std::vector<unsigned> columnSource(static_cast<size_t>(ww));
-    for (int x = 0; x < ww; ++x)
-        columnSource[size_t(x)] = unsigned(uint64_t(x) * iw / unsigned(ww));
 
     ShmPicture picture;
     std::string error;
     if (!picture.Open(display, Window(window), ww, wh, &error)) Fail(error);
     frames[frames.size() - 1].changed.assign(1, PutRect{0, 0, ww, wh}); // the first put is whole
-    Draw(picture, frames.back(), iw, ih, columnSource);
+    Draw(picture, frames.back(), iw, ih);
     picture.Put(frames.back().changed);
     frames.back().changed = ChangedParts(frames[frames.size() - 2], frames.back(), iw, ih, ww, wh);
     std::printf("ready\n");
@@ -183,7 +195,7 @@ int main(int argc, char** argv) {
         if (due.tv_nsec >= 1000000000L) due.tv_nsec -= 1000000000L, ++due.tv_sec;
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
         picture.WaitUntilRead();
-        Draw(picture, frames[k], iw, ih, columnSource);
+        Draw(picture, frames[k], iw, ih);
         picture.Put(frames[k].changed);
     }
 }

@@ -58,11 +58,30 @@ display::PixelRect ToWindow(const SourceRect& s, const BlitGeometry& g, ULONG im
     return {LONG(x0), LONG(y0), LONG(x1 - x0), LONG(y1 - y0)};
 }
 
-// True when the n pixels show the same colours now as the copy did.
-bool SameColours(const BYTE* now, const BYTE* was, ULONG n, const uint32_t* colours,
-                 const uint32_t* wasColours, bool samePalette) {
-    if (samePalette && std::memcmp(now, was, n) == 0) return true;
-    for (ULONG i = 0; i < n; ++i)
+// The first of pixels [from, n) whose index differs between now and was; n when none does.
+// Eight indices are compared at a time: a tile is a few pixels wide, too few for a call.
+inline ULONG FirstDifference(const BYTE* now, const BYTE* was, ULONG from, ULONG n) {
+    ULONG i = from;
+    for (uint64_t a, b; i + 8 <= n; i += 8) {
+        std::memcpy(&a, now + i, sizeof a);
+        std::memcpy(&b, was + i, sizeof b);
+        if (a != b) break;
+    }
+    while (i < n && now[i] == was[i])
+        ++i;
+    return i;
+}
+
+// True when the n pixels show the same colours now as the copy did. Under one palette equal
+// indices show equal colours, so only the pixels whose indices differ are looked up.
+inline bool SameColours(const BYTE* now, const BYTE* was, ULONG n, const uint32_t* colours,
+                        const uint32_t* wasColours, bool samePalette) {
+    if (!samePalette) {
+        for (ULONG i = 0; i < n; ++i)
+            if (colours[now[i]] != wasColours[was[i]]) return false;
+        return true;
+    }
+    for (ULONG i = FirstDifference(now, was, 0, n); i < n; i = FirstDifference(now, was, i + 1, n))
         if (colours[now[i]] != wasColours[was[i]]) return false;
     return true;
 }
@@ -144,27 +163,48 @@ void ChangeTracker::MarkTilesToCompare(const BlitPalette& palette, const ChangeN
 
 void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t* colours) {
     const bool samePalette = std::memcmp(colours, colours_, sizeof colours_) == 0;
+    // Held apart from the members: the marks' byte stores could change any of those, so the
+    // loops would read them again at every tile.
+    const ULONG across = grid_.across, tileWidth = grid_.tileWidth, width = width_;
+    const uint32_t* wasColours = colours_;
     for (ULONG b = 0; b < grid_.down; ++b) {
-        uint8_t* band = marks_.data() + size_t{b} * grid_.across;
-        const bool all = std::all_of(band, band + grid_.across, [](uint8_t m) { return m; });
-        if (!all && std::none_of(band, band + grid_.across, [](uint8_t m) { return m; })) continue;
+        uint8_t* band = marks_.data() + size_t{b} * across;
+        const bool all = std::all_of(band, band + across, [](uint8_t m) { return m; });
+        if (!all && std::none_of(band, band + across, [](uint8_t m) { return m; })) continue;
+        // Once every tile looked at has changed, the band's further lines are only copied.
+        ptrdiff_t looking = std::count(band, band + across, kLook);
         const ULONG top = b * grid_.tileHeight, bottom = std::min(top + grid_.tileHeight, height_);
         for (ULONG y = top; y < bottom; ++y) {
             const BYTE* now = source.pixels + size_t{y} * source.lineBytes;
-            BYTE* was = previous_.data() + size_t{y} * width_;
+            BYTE* was = previous_.data() + size_t{y} * width;
+            if (all && looking == 0) {
+                std::memcpy(was, now, width);
+                continue;
+            }
             // A line that is the same byte for byte needs no look at its tiles.
-            if (all && samePalette && std::memcmp(now, was, width_) == 0) continue;
-            for (ULONG t = 0; t < grid_.across; ++t) {
-                if (band[t] == kSkip) continue;
-                const ULONG x = t * grid_.tileWidth, n = std::min(grid_.tileWidth, width_ - x);
-                if (band[t] == kLook &&
-                    !SameColours(now + x, was + x, n, colours, colours_, samePalette))
-                    band[t] = kChanged;
-                // The copy always takes the new indices: the next palette applies to them.
-                std::memcpy(was + x, now + x, n);
+            if (all && samePalette && std::memcmp(now, was, width) == 0) continue;
+            // Each run of tiles to look at is compared tile by tile where no change was found
+            // yet, then copied in one go: the copy always takes the new indices, since the next
+            // palette applies to them.
+            for (ULONG t = 0; t < across;) {
+                if (band[t] == kSkip) {
+                    ++t;
+                    continue;
+                }
+                const ULONG runStart = t * tileWidth;
+                for (; t < across && band[t] != kSkip; ++t) {
+                    const ULONG x = t * tileWidth, n = std::min(tileWidth, width - x);
+                    if (band[t] == kLook &&
+                        !SameColours(now + x, was + x, n, colours, wasColours, samePalette)) {
+                        band[t] = kChanged;
+                        --looking;
+                    }
+                }
+                const ULONG runEnd = std::min(t * tileWidth, width);
+                std::memcpy(was + runStart, now + runStart, runEnd - runStart);
             }
         }
-        for (ULONG t = 0; t < grid_.across; ++t)
+        for (ULONG t = 0; t < across; ++t)
             band[t] = band[t] == kChanged;
     }
 }
