@@ -1,0 +1,110 @@
+// Finding the lit tiles of a fade frame and naming them to the blitter.
+#include "lit_tiles.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace somnara::fade {
+
+namespace {
+
+size_t TilesAcross(LONG width) {
+    return static_cast<size_t>((width + kLitTileWidth - 1) / kLitTileWidth);
+}
+
+size_t TilesDown(LONG height) {
+    return static_cast<size_t>((height + kLitTileHeight - 1) / kLitTileHeight);
+}
+
+// Whether any of the columns [left, right) of the rows holds an index of firstLit or above.
+bool AnyLit(const BYTE* rows, size_t pitch, LONG count, LONG left, LONG right, unsigned firstLit) {
+    for (LONG y = 0; y < count; ++y) {
+        const BYTE* row = rows + static_cast<size_t>(y) * pitch;
+        for (LONG x = left; x < right; ++x)
+            if (row[x] >= firstLit) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+size_t LitTileCount(LONG width, LONG height) {
+    return TilesAcross(width) * TilesDown(height);
+}
+
+unsigned FirstLitIndex(const RGB2* palette) {
+    for (unsigned i = 0; i < 256; ++i)
+        if (palette[i].bRed | palette[i].bGreen | palette[i].bBlue) return i;
+    return 256;
+}
+
+void MarkLitTiles(const BYTE* image, LONG width, LONG height, unsigned firstLit, uint8_t* marks) {
+    const size_t across = TilesAcross(width), pitch = static_cast<size_t>(width);
+    for (size_t b = 0; b < TilesDown(height); ++b) {
+        const LONG top = static_cast<LONG>(b) * kLitTileHeight;
+        const LONG rows = std::min(kLitTileHeight, height - top);
+        const BYTE* band = image + static_cast<size_t>(top) * pitch;
+        uint8_t* mark = marks + b * across;
+        size_t t = 0;
+        if (firstLit == 0) {
+            std::fill_n(mark, across, uint8_t{1});
+            continue;
+        }
+#if defined(__SSE2__)
+        // Sixteen columns at once: the largest index of each column over the band's rows, then
+        // whether any of them reaches firstLit (none is above firstLit - 1).
+        if (firstLit <= 255) {
+            const __m128i darkest = _mm_set1_epi8(static_cast<char>(firstLit - 1));
+            for (; (t + 1) * kLitTileWidth <= static_cast<size_t>(width); ++t) {
+                const BYTE* column = band + t * kLitTileWidth;
+                __m128i most = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
+                for (LONG y = 1; y < rows; ++y)
+                    most = _mm_max_epu8(most, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                                  column + static_cast<size_t>(y) * pitch)));
+                const __m128i dark = _mm_cmpeq_epi8(_mm_max_epu8(most, darkest), darkest);
+                mark[t] = _mm_movemask_epi8(dark) != 0xFFFF;
+            }
+        }
+#endif
+        for (; t < across; ++t) {
+            const LONG left = static_cast<LONG>(t) * kLitTileWidth;
+            mark[t] =
+                AnyLit(band, pitch, rows, left, std::min(left + kLitTileWidth, width), firstLit);
+        }
+    }
+}
+
+size_t MostLitAreas(LONG width, LONG height) {
+    return (TilesAcross(width) + 1) / 2 * TilesDown(height);
+}
+
+ULONG LitAreas(const uint8_t* before, const uint8_t* now, LONG width, LONG height,
+               platform::ImageArea* areas) {
+    const size_t across = TilesAcross(width);
+    ULONG count = 0;
+    for (size_t b = 0; b < TilesDown(height); ++b) {
+        const uint8_t* was = before + b * across;
+        const uint8_t* is = now + b * across;
+        const auto top = static_cast<ULONG>(b) * kLitTileHeight;
+        const auto bottom = std::min<ULONG>(top + kLitTileHeight, static_cast<ULONG>(height));
+        for (size_t t = 0; t < across;) {
+            if (!(was[t] | is[t])) {
+                ++t;
+                continue;
+            }
+            size_t end = t;
+            while (end < across && (was[end] | is[end]))
+                ++end;
+            const ULONG right =
+                std::min<ULONG>(static_cast<ULONG>(end) * kLitTileWidth, static_cast<ULONG>(width));
+            areas[count++] = {static_cast<ULONG>(t) * kLitTileWidth, top, right, bottom};
+            t = end;
+        }
+    }
+    return count;
+}
+
+} // namespace somnara::fade
