@@ -2,10 +2,10 @@
 // It reads the module's recorded frames (8-bit indexed PNGs from `somnara record`), finds where
 // each frame's colours differ from the frame before (the last frame is followed by the first),
 // and, frame for frame at the given rate, converts and scales just those parts into a shared
-// picture and puts them into the window: the changed tiles covered as the blitter covers them,
-// or one full-width band where that costs the server less. What it spends beside the module's
-// kernel is the floor the program's own cost is measured against. It prints "ready" once it has
-// read its frames and starts putting them.
+// picture and puts them into the window: the changed tiles covered as the blitter covers them (in
+// as many rectangles at most), or one full-width band where that costs the server less. What it
+// spends beside the module's kernel is the floor the program's own cost is measured against. It
+// prints "ready" once it has read its frames and starts putting them.
 //   xshm-floor --frames DIR [--fps N] -window-id WID
 #include <png.h>
 #include <time.h>
@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "shm_picture.h"
+#include "video/change_tracker.h"
 #include "video/changed_cover.h"
 #include "video/put_cost.h"
 
 namespace {
 
+using somnara::platform::video::ChangeTracker;
 using somnara::platform::video::CoverChangedTiles;
 using somnara::platform::video::GridFor;
 using somnara::platform::video::SourceRect;
@@ -97,7 +99,7 @@ std::vector<PutRect> ChangedParts(const Frame& was, const Frame& now, unsigned i
                 marks[size_t(y / th) * grid.across + x / tw] = 1;
         }
     std::vector<SourceRect> cover;
-    CoverChangedTiles(marks.data(), grid, 40, cover);
+    CoverChangedTiles(marks.data(), grid, ChangeTracker::kMostRects, cover);
     std::vector<PutRect> parts;
     double pixels = 0;
     int top = wh, bottom = 0;
