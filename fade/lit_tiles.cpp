@@ -1,4 +1,4 @@
-// Finding the lit tiles of a fade frame and naming them to the blitter.
+// Finding the lit tiles of a fade frame.
 #include "lit_tiles.h"
 
 #include <algorithm>
@@ -10,14 +10,6 @@
 namespace somnara::fade {
 
 namespace {
-
-size_t TilesAcross(LONG width) {
-    return static_cast<size_t>((width + kLitTileWidth - 1) / kLitTileWidth);
-}
-
-size_t TilesDown(LONG height) {
-    return static_cast<size_t>((height + kLitTileHeight - 1) / kLitTileHeight);
-}
 
 // Whether any of the columns [left, right) of the rows holds an index of firstLit or above.
 bool AnyLit(const BYTE* rows, size_t pitch, LONG count, LONG left, LONG right, unsigned firstLit) {
@@ -31,10 +23,6 @@ bool AnyLit(const BYTE* rows, size_t pitch, LONG count, LONG left, LONG right, u
 
 } // namespace
 
-size_t LitTileCount(LONG width, LONG height) {
-    return TilesAcross(width) * TilesDown(height);
-}
-
 unsigned FirstLitIndex(const RGB2* palette) {
     for (unsigned i = 0; i < 256; ++i)
         if (palette[i].bRed | palette[i].bGreen | palette[i].bBlue) return i;
@@ -42,10 +30,10 @@ unsigned FirstLitIndex(const RGB2* palette) {
 }
 
 void MarkLitTiles(const BYTE* image, LONG width, LONG height, unsigned firstLit, uint8_t* marks) {
-    const size_t across = TilesAcross(width), pitch = static_cast<size_t>(width);
-    for (size_t b = 0; b < TilesDown(height); ++b) {
-        const LONG top = static_cast<LONG>(b) * kLitTileHeight;
-        const LONG rows = std::min(kLitTileHeight, height - top);
+    const size_t across = framework::AreaTilesAcross(width), pitch = static_cast<size_t>(width);
+    for (size_t b = 0; b < framework::AreaTilesDown(height); ++b) {
+        const LONG top = static_cast<LONG>(b) * framework::kAreaTileHeight;
+        const LONG rows = std::min(framework::kAreaTileHeight, height - top);
         const BYTE* band = image + static_cast<size_t>(top) * pitch;
         uint8_t* mark = marks + b * across;
         size_t t = 0;
@@ -58,8 +46,8 @@ void MarkLitTiles(const BYTE* image, LONG width, LONG height, unsigned firstLit,
         // whether any of them reaches firstLit (none is above firstLit - 1).
         if (firstLit <= 255) {
             const __m128i darkest = _mm_set1_epi8(static_cast<char>(firstLit - 1));
-            for (; (t + 1) * kLitTileWidth <= static_cast<size_t>(width); ++t) {
-                const BYTE* column = band + t * kLitTileWidth;
+            for (; (t + 1) * framework::kAreaTileWidth <= static_cast<size_t>(width); ++t) {
+                const BYTE* column = band + t * framework::kAreaTileWidth;
                 __m128i most = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
                 for (LONG y = 1; y < rows; ++y)
                     most = _mm_max_epu8(most, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
@@ -70,41 +58,11 @@ void MarkLitTiles(const BYTE* image, LONG width, LONG height, unsigned firstLit,
         }
 #endif
         for (; t < across; ++t) {
-            const LONG left = static_cast<LONG>(t) * kLitTileWidth;
-            mark[t] =
-                AnyLit(band, pitch, rows, left, std::min(left + kLitTileWidth, width), firstLit);
+            const LONG left = static_cast<LONG>(t) * framework::kAreaTileWidth;
+            mark[t] = AnyLit(band, pitch, rows, left,
+                             std::min(left + framework::kAreaTileWidth, width), firstLit);
         }
     }
-}
-
-size_t MostLitAreas(LONG width, LONG height) {
-    return (TilesAcross(width) + 1) / 2 * TilesDown(height);
-}
-
-ULONG LitAreas(const uint8_t* before, const uint8_t* now, LONG width, LONG height,
-               platform::ImageArea* areas) {
-    const size_t across = TilesAcross(width);
-    ULONG count = 0;
-    for (size_t b = 0; b < TilesDown(height); ++b) {
-        const uint8_t* was = before + b * across;
-        const uint8_t* is = now + b * across;
-        const auto top = static_cast<ULONG>(b) * kLitTileHeight;
-        const auto bottom = std::min<ULONG>(top + kLitTileHeight, static_cast<ULONG>(height));
-        for (size_t t = 0; t < across;) {
-            if (!(was[t] | is[t])) {
-                ++t;
-                continue;
-            }
-            size_t end = t;
-            while (end < across && (was[end] | is[end]))
-                ++end;
-            const ULONG right =
-                std::min<ULONG>(static_cast<ULONG>(end) * kLitTileWidth, static_cast<ULONG>(width));
-            areas[count++] = {static_cast<ULONG>(t) * kLitTileWidth, top, right, bottom};
-            t = end;
-        }
-    }
-    return count;
 }
 
 } // namespace somnara::fade

@@ -7,6 +7,7 @@
 #include "fade_palette.h"
 #include "family.h"
 #include "framework/saving.h"
+#include "framework/tile_areas.h"
 #include "lit_tiles.h"
 #include "settings.h"
 #include "variant.h"
@@ -36,11 +37,11 @@ void FadeRenderThread(void*) {
     FadePoint* const points = guard.Allocate<FadePoint>(static_cast<size_t>(pointCount));
     BYTE* const work =
         guard.Allocate<BYTE>(static_cast<size_t>(width) * static_cast<size_t>(height));
-    const size_t tiles = LitTileCount(width, height);
+    const size_t tiles = AreaTileCount(width, height);
     uint8_t* lit = guard.Allocate<uint8_t>(tiles);
     uint8_t* litBefore = guard.Allocate<uint8_t>(tiles);
     platform::ImageArea* const areas =
-        guard.Allocate<platform::ImageArea>(MostLitAreas(width, height));
+        guard.Allocate<platform::ImageArea>(MostTileAreas(width, height));
     // All are needed for the whole run; without them the thread ends before its first frame.
     if (!points || !work || !lit || !litBefore || !areas) return;
 
@@ -62,7 +63,7 @@ void FadeRenderThread(void*) {
             MarkLitTiles(image, width, height, firstLit, lit);
             // A buffer found anew holds no frame of ours: the blitter compares it whole.
             if (image == shown)
-                NoteDrawnAreas(areas, LitAreas(litBefore, lit, width, height, areas));
+                NoteDrawnAreas(areas, TileAreas(litBefore, lit, width, height, areas));
             shown = image;
         }
         PresentFrame();

@@ -14,18 +14,19 @@
 namespace {
 
 using namespace somnara::fade;
+using namespace somnara::framework;
 using somnara::framework::Image;
 using somnara::platform::ImageArea;
 
 // The marks as one look at each pixel finds them.
 std::vector<uint8_t> LitTilesByPixel(const std::vector<BYTE>& image, LONG w, LONG h,
                                      unsigned firstLit) {
-    const LONG across = (w + kLitTileWidth - 1) / kLitTileWidth;
-    std::vector<uint8_t> marks(LitTileCount(w, h), 0);
+    const LONG across = (w + kAreaTileWidth - 1) / kAreaTileWidth;
+    std::vector<uint8_t> marks(AreaTileCount(w, h), 0);
     for (LONG y = 0; y < h; ++y)
         for (LONG x = 0; x < w; ++x)
             if (image[size_t(y * w + x)] >= firstLit)
-                marks[size_t(y / kLitTileHeight * across + x / kLitTileWidth)] = 1;
+                marks[size_t(y / kAreaTileHeight * across + x / kAreaTileWidth)] = 1;
     return marks;
 }
 
@@ -41,7 +42,7 @@ TEST(LitTiles, MarksAreTheTilesHoldingALitIndex) {
                     v = BYTE(random() % std::max(firstLit, 1u));
                 for (int k = 0; k < lit && firstLit <= 255; ++k)
                     image[random() % image.size()] = BYTE(firstLit + random() % (256 - firstLit));
-                std::vector<uint8_t> marks(LitTileCount(w, h), 9);
+                std::vector<uint8_t> marks(AreaTileCount(w, h), 9);
                 MarkLitTiles(image.data(), w, h, firstLit, marks.data());
                 EXPECT_EQ(marks, LitTilesByPixel(image, w, h, firstLit));
             }
@@ -57,23 +58,6 @@ TEST(LitTiles, FirstLitIndexIsTheFirstColourThatIsNotBlack) {
     EXPECT_EQ(FirstLitIndex(palette), 200u);
     palette[0].bGreen = 1;
     EXPECT_EQ(FirstLitIndex(palette), 0u);
-}
-
-TEST(LitTiles, AreasAreRunsOfTilesLitInEitherFrame) {
-    const LONG w = 37, h = 19; // tiles 3 across (16, 16, 5 wide) and 3 down (8, 8, 3 high)
-    const std::vector<uint8_t> before{1, 0, 1, 0, 0, 0, 0, 0, 1}, now{0, 1, 0, 0, 1, 0, 0, 0, 0};
-    std::vector<ImageArea> areas(MostLitAreas(w, h));
-    areas.resize(LitAreas(before.data(), now.data(), w, h, areas.data()));
-    ASSERT_EQ(areas.size(), 3u);
-    const ImageArea expected[] = {{0, 0, 37, 8}, {16, 8, 32, 16}, {32, 16, 37, 19}};
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(areas[i].left, expected[i].left) << i;
-        EXPECT_EQ(areas[i].top, expected[i].top) << i;
-        EXPECT_EQ(areas[i].right, expected[i].right) << i;
-        EXPECT_EQ(areas[i].bottom, expected[i].bottom) << i;
-    }
-    const std::vector<uint8_t> everyOther{1, 0, 1, 1, 0, 1, 1, 0, 1}, none(9, 0);
-    EXPECT_EQ(LitAreas(everyOther.data(), none.data(), w, h, areas.data()), MostLitAreas(w, h));
 }
 
 // Every pixel that shows another colour than in the frame before lies in the areas named.
@@ -107,16 +91,16 @@ TEST(LitTiles, AreasHoldEveryPixelWhoseColourChangesInARun) {
                                 true};
                 srandom(3);
                 InitialisePoints(points.data(), count, w, h);
-                std::vector<uint8_t> lit(LitTileCount(w, h), 0), litBefore = lit;
-                std::vector<ImageArea> areas(MostLitAreas(w, h));
+                std::vector<uint8_t> lit(AreaTileCount(w, h), 0), litBefore = lit;
+                std::vector<ImageArea> areas(MostTileAreas(w, h));
                 size_t changedPixels = 0;
                 for (int frame = 0; frame < 80; ++frame) {
                     was = shown;
                     RenderFadeFrame(scene, shown.data());
                     std::swap(lit, litBefore);
                     MarkLitTiles(shown.data(), w, h, firstLit, lit.data());
-                    areas.resize(MostLitAreas(w, h));
-                    areas.resize(LitAreas(litBefore.data(), lit.data(), w, h, areas.data()));
+                    areas.resize(MostTileAreas(w, h));
+                    areas.resize(TileAreas(litBefore.data(), lit.data(), w, h, areas.data()));
                     for (LONG y = 0; y < h; ++y)
                         for (LONG x = 0; x < w; ++x) {
                             const size_t i = size_t(y * w + x);
