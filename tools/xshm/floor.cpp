@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,16 +116,29 @@ std::vector<PutRect> ChangedParts(const Frame& was, const Frame& now, unsigned i
     return parts;
 }
 
+// Converts and scales the frame's changed parts into the picture: each image line a part needs
+// is converted once, into the first picture row that shows it; the rows below that show the same
+// line are copies of it.
 void Draw(ShmPicture& picture, const Frame& frame, unsigned iw, unsigned ih,
           const std::vector<unsigned>& columnSource) {
-    for (const PutRect& r : frame.changed)
+    for (const PutRect& r : frame.changed) {
+        const uint32_t* converted = nullptr; // the row showing sourceLine, at column r.x
+        size_t sourceLine = SIZE_MAX;
         for (int y = r.y; y < r.y + r.height; ++y) {
-            const uint8_t* source =
-                frame.pixels.data() + size_t(uint64_t(y) * ih / unsigned(picture.Height())) * iw;
-            uint32_t* row = picture.Pixels() + size_t(y) * picture.Pitch();
-            for (int x = r.x; x < r.x + r.width; ++x)
-                row[x] = frame.colours[source[columnSource[size_t(x)]]];
+            const size_t line = size_t(uint64_t(y) * ih / unsigned(picture.Height()));
+            uint32_t* row = picture.Pixels() + size_t(y) * picture.Pitch() + r.x;
+            if (line == sourceLine) {
+                std::memcpy(row, converted, size_t(r.width) * 4);
+                continue;
+            }
+            const uint8_t* source = frame.pixels.data() + line * iw;
+            const unsigned* column = columnSource.data() + r.x;
+            for (int x = 0; x < r.width; ++x)
+                row[x] = frame.colours[source[column[x]]];
+            converted = row;
+            sourceLine = line;
         }
+    }
 }
 
 } // namespace
