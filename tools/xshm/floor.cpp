@@ -2,10 +2,10 @@
 // It reads the module's recorded frames (8-bit indexed PNGs from `somnara record`), finds where
 // each frame's colours differ from the frame before (the last frame is followed by the first),
 // and, frame for frame at the given rate, converts and scales just those parts into a shared
-// picture and puts them into the window: the changed tiles covered as the blitter covers them (in
-// as many rectangles at most), or one full-width band where that costs the server less. What it
-// spends beside the module's kernel is the floor the program's own cost is measured against. It
-// prints "ready" once it has read its frames and starts putting them.
+// picture with the blitter's kernel and puts them into the window: the changed tiles covered as the
+// blitter covers them (in as many rectangles at most), or one full-width band where that costs the
+// server less. What it spends beside the module's kernel is the floor the program's own cost is
+// measured against. It prints "ready" once it has read its frames and starts putting them.
 //   xshm-floor --frames DIR [--fps N] -window-id WID
 #include <png.h>
 #include <time.h>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "shm_picture.h"
+#include "video/blit_kernel.h"
 #include "video/change_tracker.h"
 #include "video/changed_cover.h"
 #include "video/put_cost.h"
@@ -38,7 +39,8 @@ using somnara::tools::ShmPicture;
 struct Frame {
     std::vector<uint8_t> pixels;
     uint32_t colours[256] = {};
-    std::vector<PutRect> changed; // window pixels
+    somnara::platform::video::BlitPalette palette; // the colours as the blitter takes them
+    std::vector<PutRect> changed;                  // window pixels
 };
 
 [[noreturn]] void Fail(const std::string& why) {
@@ -68,9 +70,13 @@ Frame ReadFrame(const std::string& path, unsigned& width, unsigned& height) {
     png_colorp entries = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &entries, &count);
-    for (int i = 0; i < count && i < 256; ++i)
+    RGB2 palette[256] = {};
+    for (int i = 0; i < count && i < 256; ++i) {
         frame.colours[i] = uint32_t(entries[i].blue) | uint32_t(entries[i].green) << 8 |
                            uint32_t(entries[i].red) << 16;
+        palette[i] = {entries[i].blue, entries[i].green, entries[i].red, 0};
+    }
+    somnara::platform::video::BuildBlitPalette(palette, frame.palette);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
     return frame;
@@ -116,28 +122,23 @@ std::vector<PutRect> ChangedParts(const Frame& was, const Frame& now, unsigned i
     return parts;
 }
 
-// Converts and scales the frame's changed parts into the picture: each image line a part needs
-// is converted once, into the first picture row that shows it; the rows below that show the same
-// line are copies of it.
-void Draw(ShmPicture& picture, const Frame& frame, unsigned iw, unsigned ih,
-          const std::vector<unsigned>& columnSource) {
+// Converts and scales the frame's changed parts into the picture with the blitter's own kernel.
+void Draw(ShmPicture& picture, const Frame& frame, unsigned iw, unsigned ih) {
+    using namespace somnara::platform::video;
+    const BlitSource source{frame.pixels.data(), iw, iw, ih};
+    const somnara::platform::BlitSurface surface{picture.Pixels(), picture.Pitch(), picture.Width(),
+                                                 picture.Height()};
+    BlitGeometry g;
+    g.srcWidth = iw;
+    g.srcHeight = ih;
+    g.dstWidth = unsigned(picture.Width());
+    g.dstHeight = unsigned(picture.Height());
+    g.rectCount = 1;
     for (const PutRect& r : frame.changed) {
-        const uint32_t* converted = nullptr; // the row showing sourceLine, at column r.x
-        size_t sourceLine = SIZE_MAX;
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            const size_t line = size_t(uint64_t(y) * ih / unsigned(picture.Height()));
-            uint32_t* row = picture.Pixels() + size_t(y) * picture.Pitch() + r.x;
-            if (line == sourceLine) {
-                std::memcpy(row, converted, size_t(r.width) * 4);
-                continue;
-            }
-            const uint8_t* source = frame.pixels.data() + line * iw;
-            const unsigned* column = columnSource.data() + r.x;
-            for (int x = 0; x < r.width; ++x)
-                row[x] = frame.colours[source[column[x]]];
-            converted = row;
-            sourceLine = line;
-        }
+        // Window coordinates, origin bottom left.
+        g.visibleRects[0] = {r.x, picture.Height() - (r.y + r.height), r.x + r.width,
+                             picture.Height() - r.y};
+        BlitScaled(source, g, frame.palette, surface);
     }
 }
 
@@ -178,15 +179,12 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < frames.size(); ++k)
         frames[k].changed = ChangedParts(frames[(k + frames.size() - 1) % frames.size()], frames[k],
                                          iw, ih, ww, wh);
-    std::vector<unsigned> columnSource(static_cast<size_t>(ww));
-    for (int x = 0; x < ww; ++x)
-        columnSource[size_t(x)] = unsigned(uint64_t(x) * iw / unsigned(ww));
 
     ShmPicture picture;
     std::string error;
     if (!picture.Open(display, Window(window), ww, wh, &error)) Fail(error);
     frames[frames.size() - 1].changed.assign(1, PutRect{0, 0, ww, wh}); // the first put is whole
-    Draw(picture, frames.back(), iw, ih, columnSource);
+    Draw(picture, frames.back(), iw, ih);
     picture.Put(frames.back().changed);
     frames.back().changed = ChangedParts(frames[frames.size() - 2], frames.back(), iw, ih, ww, wh);
     std::printf("ready\n");
@@ -199,7 +197,7 @@ int main(int argc, char** argv) {
         if (due.tv_nsec >= 1000000000L) due.tv_nsec -= 1000000000L, ++due.tv_sec;
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
         picture.WaitUntilRead();
-        Draw(picture, frames[k], iw, ih, columnSource);
+        Draw(picture, frames[k], iw, ih);
         picture.Put(frames[k].changed);
     }
 }
