@@ -6,9 +6,9 @@
 #include "fade_frame.h"
 #include "fade_palette.h"
 #include "family.h"
+#include "framework/lit_tiles.h"
 #include "framework/saving.h"
 #include "framework/tile_areas.h"
-#include "lit_tiles.h"
 #include "settings.h"
 #include "variant.h"
 

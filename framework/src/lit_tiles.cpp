@@ -1,5 +1,5 @@
-// Finding the lit tiles of a fade frame.
-#include "lit_tiles.h"
+// Finding the lit tiles of a frame.
+#include "framework/lit_tiles.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace somnara::fade {
+namespace somnara::framework {
 
 namespace {
 
@@ -30,10 +30,10 @@ unsigned FirstLitIndex(const RGB2* palette) {
 }
 
 void MarkLitTiles(const BYTE* image, LONG width, LONG height, unsigned firstLit, uint8_t* marks) {
-    const size_t across = framework::AreaTilesAcross(width), pitch = static_cast<size_t>(width);
-    for (size_t b = 0; b < framework::AreaTilesDown(height); ++b) {
-        const LONG top = static_cast<LONG>(b) * framework::kAreaTileHeight;
-        const LONG rows = std::min(framework::kAreaTileHeight, height - top);
+    const size_t across = AreaTilesAcross(width), pitch = static_cast<size_t>(width);
+    for (size_t b = 0; b < AreaTilesDown(height); ++b) {
+        const LONG top = static_cast<LONG>(b) * kAreaTileHeight;
+        const LONG rows = std::min(kAreaTileHeight, height - top);
         const BYTE* band = image + static_cast<size_t>(top) * pitch;
         uint8_t* mark = marks + b * across;
         size_t t = 0;
@@ -46,8 +46,8 @@ void MarkLitTiles(const BYTE* image, LONG width, LONG height, unsigned firstLit,
         // whether any of them reaches firstLit (none is above firstLit - 1).
         if (firstLit <= 255) {
             const __m128i darkest = _mm_set1_epi8(static_cast<char>(firstLit - 1));
-            for (; (t + 1) * framework::kAreaTileWidth <= static_cast<size_t>(width); ++t) {
-                const BYTE* column = band + t * framework::kAreaTileWidth;
+            for (; (t + 1) * kAreaTileWidth <= static_cast<size_t>(width); ++t) {
+                const BYTE* column = band + t * kAreaTileWidth;
                 __m128i most = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
                 for (LONG y = 1; y < rows; ++y)
                     most = _mm_max_epu8(most, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
@@ -58,11 +58,11 @@ void MarkLitTiles(const BYTE* image, LONG width, LONG height, unsigned firstLit,
         }
 #endif
         for (; t < across; ++t) {
-            const LONG left = static_cast<LONG>(t) * framework::kAreaTileWidth;
-            mark[t] = AnyLit(band, pitch, rows, left,
-                             std::min(left + framework::kAreaTileWidth, width), firstLit);
+            const LONG left = static_cast<LONG>(t) * kAreaTileWidth;
+            mark[t] =
+                AnyLit(band, pitch, rows, left, std::min(left + kAreaTileWidth, width), firstLit);
         }
     }
 }
 
-} // namespace somnara::fade
+} // namespace somnara::framework
