@@ -72,6 +72,7 @@ BENCHMARK(IfsFrame)
     ->Name("harnow")
     ->Args({960, 540, 20000})
     ->Args({1920, 1080, 20000})
+    ->Args({3840, 2160, 20000}) // a 4K screen's
     ->Args({960, 540, 100000})
     ->Args({1920, 1080, 100000})
     ->ArgNames({"w", "h", "points"})
