@@ -1,10 +1,14 @@
 // The colour-fade render thread: set-up from the settings, the frame loop, and the clean-up.
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "fade_frame.h"
 #include "fade_palette.h"
 #include "family.h"
+#include "framework/lit_tiles.h"
 #include "framework/saving.h"
+#include "framework/tile_areas.h"
 #include "settings.h"
 #include "variant.h"
 
@@ -12,8 +16,10 @@ namespace somnara::fade {
 
 namespace {
 
-void SendPalette(void*, ULONG first, ULONG count, const RGB2* entries) {
+// Sends an upload and keeps the palette it leaves.
+void SendPalette(void* palette, ULONG first, ULONG count, const RGB2* entries) {
     framework::SetPalette(first, count, entries);
+    std::copy_n(entries, count, static_cast<RGB2*>(palette) + first);
 }
 
 } // namespace
@@ -31,19 +37,35 @@ void FadeRenderThread(void*) {
     FadePoint* const points = guard.Allocate<FadePoint>(static_cast<size_t>(pointCount));
     BYTE* const work =
         guard.Allocate<BYTE>(static_cast<size_t>(width) * static_cast<size_t>(height));
-    // Both are needed for the whole run; without them the thread ends before its first frame.
-    if (!points || !work) return;
+    const size_t tiles = AreaTileCount(width, height);
+    uint8_t* lit = guard.Allocate<uint8_t>(tiles);
+    uint8_t* litBefore = guard.Allocate<uint8_t>(tiles);
+    platform::ImageArea* const areas =
+        guard.Allocate<platform::ImageArea>(MostTileAreas(width, height));
+    // All are needed for the whole run; without them the thread ends before its first frame.
+    if (!points || !work || !lit || !litBefore || !areas) return;
 
     FadeScene scene{kFadeVariant.style, kFadeVariant.motion,        points,
                     pointCount,         Image{work, width, height}, PointsFit(width, height)};
     srandom(static_cast<unsigned>(SeedTime()));
     if (scene.pointsFit) InitialisePoints(scene.points, pointCount, width, height);
     const FadeColours colours{settings.firstColor, settings.middleColor, settings.finalColor};
-    UploadFadePalette(colours, settings.fadeLength, settings.middlePosition, SendPalette, nullptr);
+    RGB2 palette[256] = {};
+    UploadFadePalette(colours, settings.fadeLength, settings.middlePosition, SendPalette, palette);
+    const unsigned firstLit = FirstLitIndex(palette);
 
+    const BYTE* shown = nullptr; // the image buffer the last frame was drawn into
     while (!StopRequested()) {
         BYTE* image = BeginFrame();
-        if (image != nullptr) RenderFadeFrame(scene, image);
+        if (image != nullptr) {
+            RenderFadeFrame(scene, image);
+            std::swap(lit, litBefore);
+            MarkLitTiles(image, width, height, firstLit, lit);
+            // A buffer found anew holds no frame of ours: the blitter compares it whole.
+            if (image == shown)
+                NoteDrawnAreas(areas, TileAreas(litBefore, lit, width, height, areas));
+            shown = image;
+        }
         PresentFrame();
         YieldAfterFrame();
     }

@@ -43,7 +43,7 @@ void PlotAttractorScalar(BYTE* image, const PlotParams& params) {
     const int64_t roundX = 32768 + static_cast<int64_t>(params.centreX) * 65536;
     const int64_t roundY = 32768 + static_cast<int64_t>(params.centreY) * 65536;
     uint8_t* const drawn = params.drawnTiles;
-    const uint64_t tilesAcross = DrawnTilesAcross(params.width);
+    const uint64_t tilesAcross = framework::AreaTilesAcross(params.width);
     int64_t x = 0, y = 0; // always within 32 bits
     for (LONG n = params.count; n > 0; --n) {
         const unsigned t = choices[n - 1];
@@ -59,7 +59,8 @@ void PlotAttractorScalar(BYTE* image, const PlotParams& params) {
         const uint64_t py = static_cast<uint64_t>((y + roundY) >> 16);
         if (px < width && py < height) {
             ++image[py * width + px];
-            drawn[py / kDrawnTileHeight * tilesAcross + px / kDrawnTileWidth] = 1;
+            drawn[py / framework::kAreaTileHeight * tilesAcross + px / framework::kAreaTileWidth] =
+                1;
         }
     }
 }
@@ -84,7 +85,7 @@ __attribute__((target("sse4.1"))) void PlotAttractorSse41(BYTE* image, const Plo
     const __m128i half = _mm_set1_epi32(32768);
     const __m128i centre = _mm_setr_epi32(params.centreX, 0, params.centreY, 0);
     uint8_t* const drawn = params.drawnTiles;
-    const size_t tilesAcross = DrawnTilesAcross(params.width);
+    const size_t tilesAcross = framework::AreaTilesAcross(params.width);
     __m128i point = _mm_setzero_si128(); // x in lane 0, y in lane 2
     for (LONG n = params.count; n > 0; --n) {
         const Map& m = maps[choices[n - 1]];
@@ -99,7 +100,8 @@ __attribute__((target("sse4.1"))) void PlotAttractorSse41(BYTE* image, const Plo
         const auto py = static_cast<uint32_t>(_mm_extract_epi32(pixel, 2));
         if (px < width && py < height) {
             ++image[static_cast<size_t>(py) * width + px];
-            drawn[py / kDrawnTileHeight * tilesAcross + px / kDrawnTileWidth] = 1;
+            drawn[py / framework::kAreaTileHeight * tilesAcross + px / framework::kAreaTileWidth] =
+                1;
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/tile_areas.h"
 #include "os2/types.h"
 
 namespace somnara::harnow {
@@ -16,23 +17,14 @@ struct IfsTransform {
 // The largest number of points per frame, and the size of the choice table.
 constexpr LONG kMaxPoints = 100000;
 
-// The tiles of the image in which points are noted, row by row.
-constexpr LONG kDrawnTileWidth = 16, kDrawnTileHeight = 8;
-inline size_t DrawnTilesAcross(LONG width) {
-    return static_cast<size_t>((width + kDrawnTileWidth - 1) / kDrawnTileWidth);
-}
-inline size_t DrawnTileCount(LONG width, LONG height) {
-    return DrawnTilesAcross(width) *
-           static_cast<size_t>((height + kDrawnTileHeight - 1) / kDrawnTileHeight);
-}
-
 struct PlotParams {
     const uint8_t* choices;         // map index 0..2 per step; entries count - 1 down to 0 used
     const IfsTransform* transforms; // three maps
     LONG count;                     // points per frame, 1..kMaxPoints
     LONG centreX, centreY;          // where the origin lands: half the image size, truncated
     LONG width, height;
-    uint8_t* drawnTiles; // DrawnTileCount entries: set to 1 for each tile a point lands in
+    uint8_t*
+        drawnTiles; // framework::AreaTileCount entries: set to 1 for each tile a point lands in
 };
 
 // Runs the chaos game into an image that the caller has cleared: each hit adds 1 (mod 256) and

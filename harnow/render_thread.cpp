@@ -53,10 +53,11 @@ void IfsRenderThread(void*) {
     // A size that is not positive has no image to plot into.
     if (width <= 0 || height <= 0) return;
     uint8_t* const choices = guard.Allocate<uint8_t>(kMaxPoints);
-    const size_t tiles = DrawnTileCount(width, height);
+    const size_t tiles = framework::AreaTileCount(width, height);
     uint8_t* drawn = guard.Allocate<uint8_t>(tiles);       // this frame's tiles
     uint8_t* drawnBefore = guard.Allocate<uint8_t>(tiles); // the last frame's
-    platform::ImageArea* areas = guard.Allocate<platform::ImageArea>(MostDrawnAreas(width, height));
+    platform::ImageArea* areas =
+        guard.Allocate<platform::ImageArea>(framework::MostTileAreas(width, height));
     // Needed for the whole run; without them the thread ends before its first frame.
     if (!choices || !drawn || !drawnBefore || !areas) return;
 
@@ -90,7 +91,8 @@ void IfsRenderThread(void*) {
             PlotAttractor(image, params);
             // A buffer found anew was cleared whole: the blitter compares it whole.
             if (follows)
-                NoteDrawnAreas(areas, DrawnAreas(drawnBefore, drawn, width, height, areas));
+                NoteDrawnAreas(areas,
+                               framework::TileAreas(drawnBefore, drawn, width, height, areas));
             cleared = image;
         }
         const FrameStep step = pacer.Next(ReadSharedFlag(settings.skipFrames) != 0);

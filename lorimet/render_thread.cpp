@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
-#include "bright_area.h"
 #include "family.h"
+#include "framework/lit_tiles.h"
 #include "framework/saving.h"
+#include "framework/tile_areas.h"
 #include "line_kernel.h"
 #include "os2/runtime.h"
 #include "settings.h"
@@ -31,7 +33,12 @@ void LorimetRenderThread(void*) {
     using namespace framework;
     CrashGuard guard;
     BYTE* const picture = guard.Allocate<BYTE>(kImageBytes);
-    if (!picture) return;
+    const size_t tiles = AreaTileCount(kImageWidth, kImageHeight);
+    uint8_t* lit = guard.Allocate<uint8_t>(tiles);
+    uint8_t* litBefore = guard.Allocate<uint8_t>(tiles); // in the picture the last frame showed
+    platform::ImageArea* const areas =
+        guard.Allocate<platform::ImageArea>(MostTileAreas(kImageWidth, kImageHeight));
+    if (!picture || !lit || !litBefore || !areas) return;
     srandom(static_cast<unsigned>(SeedTime()));
     std::memset(picture, 0, kImageBytes);
     LorimetSettings& record = Settings<LorimetSettings>();
@@ -39,7 +46,8 @@ void LorimetRenderThread(void*) {
     RGB2 palette[256];
     BuildLinePalette(palette, record.lineColor);
     SetPalette(0, 256, palette);
-    platform::ImageArea brightBefore{}; // in the picture the last frame showed
+    // Indices below 128 are all black, so colours change only in the tiles either frame lights.
+    const unsigned firstLit = FirstLitIndex(palette);
 
     while (!StopRequested()) {
         BounceAndMove(line, CurrentSpeed(record), RuntimeRandom);
@@ -47,9 +55,9 @@ void LorimetRenderThread(void*) {
         BlurImage(picture);
         if (BYTE* image = BeginFrame()) {
             std::memcpy(image, picture, kImageBytes);
-            const platform::ImageArea bright[2] = {brightBefore, BrightArea(picture)};
-            NoteDrawnAreas(bright, 2);
-            brightBefore = bright[1];
+            MarkLitTiles(picture, kImageWidth, kImageHeight, firstLit, lit);
+            NoteDrawnAreas(areas, TileAreas(litBefore, lit, kImageWidth, kImageHeight, areas));
+            std::swap(lit, litBefore);
         }
         PresentFrame();
         YieldAfterFrame();

@@ -26,8 +26,9 @@ struct Scene {
     std::vector<somnara::platform::ImageArea> areas;
     LONG w, h;
     Scene(LONG width, LONG height)
-        : image(size_t(width * height)), drawn(DrawnTileCount(width, height)),
-          drawnBefore(drawn.size()), areas(MostDrawnAreas(width, height)), w(width), h(height) {
+        : image(size_t(width * height)), drawn(somnara::framework::AreaTileCount(width, height)),
+          drawnBefore(drawn.size()), areas(somnara::framework::MostTileAreas(width, height)),
+          w(width), h(height) {
         srandom(1);
         run.choices = choices.data();
         DrawRunStart(run);
@@ -40,7 +41,8 @@ struct Scene {
         std::fill(drawn.begin(), drawn.end(), 0);
         PlotAttractor(image.data(),
                       PlotParams{choices.data(), maps, count, w / 2, h / 2, w, h, drawn.data()});
-        benchmark::DoNotOptimize(DrawnAreas(drawnBefore.data(), drawn.data(), w, h, areas.data()));
+        benchmark::DoNotOptimize(
+            somnara::framework::TileAreas(drawnBefore.data(), drawn.data(), w, h, areas.data()));
     }
 };
 
@@ -70,6 +72,7 @@ BENCHMARK(IfsFrame)
     ->Name("harnow")
     ->Args({960, 540, 20000})
     ->Args({1920, 1080, 20000})
+    ->Args({3840, 2160, 20000}) // a 4K screen's
     ->Args({960, 540, 100000})
     ->Args({1920, 1080, 100000})
     ->ArgNames({"w", "h", "points"})

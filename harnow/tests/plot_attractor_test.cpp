@@ -17,7 +17,8 @@ struct Plot {
     std::vector<uint8_t> drawn;
     LONG width, height;
     Plot(LONG w, LONG h)
-        : image(size_t(w * h), 0), drawn(DrawnTileCount(w, h)), width(w), height(h) {}
+        : image(size_t(w * h), 0), drawn(somnara::framework::AreaTileCount(w, h)), width(w),
+          height(h) {}
     void Run(LONG count) {
         std::fill(image.begin(), image.end(), 0);
         PlotAttractor(image.data(), PlotParams{choices.data(), maps, count, width / 2, height / 2,
@@ -109,7 +110,7 @@ TEST(PlotAttractor, ManyFramesStayInsideTheImage) {
                             {0, 55705, -55705, 0, 0, -9830400}};
     BYTE* image = guarded.data() + 4096;
     std::fill(image, image + w * h, 0);
-    std::vector<uint8_t> drawn(DrawnTileCount(w, h));
+    std::vector<uint8_t> drawn(somnara::framework::AreaTileCount(w, h));
     PlotAttractor(image,
                   PlotParams{choices.data(), maps, kMaxPoints, w / 2, h / 2, w, h, drawn.data()});
     for (size_t i = 0; i < 4096; ++i) {
@@ -137,7 +138,8 @@ void PlotStraightforward(BYTE* image, const PlotParams& p) {
         const int32_t py = (static_cast<int32_t>(uint32_t(y) + 32768u) >> 16) + p.centreY;
         if (px >= 0 && px < p.width && py >= 0 && py < p.height) {
             image[py * p.width + px] += 1;
-            p.drawnTiles[size_t(py / 8) * DrawnTilesAcross(p.width) + size_t(px / 16)] = 1;
+            p.drawnTiles[size_t(py / 8) * somnara::framework::AreaTilesAcross(p.width) +
+                         size_t(px / 16)] = 1;
         }
     }
 }
@@ -150,7 +152,8 @@ TEST(PlotAttractor, GivesTheStraightforwardImageOverManyFrames) {
         DrawRunStart(run);
         for (auto [w, h] : {std::pair{320, 240}, std::pair{961, 541}, std::pair{1920, 1080}}) {
             std::vector<BYTE> fast(size_t(w * h)), straight(fast.size());
-            std::vector<uint8_t> fastTiles(DrawnTileCount(w, h)), straightTiles(fastTiles.size());
+            std::vector<uint8_t> fastTiles(somnara::framework::AreaTileCount(w, h)),
+                straightTiles(fastTiles.size());
             IfsTransform maps[kMapCount];
             for (int frame = 0; frame < 20; ++frame) {
                 AdvanceMotion(run.motion, run.similarCount);
@@ -183,7 +186,8 @@ TEST(PlotAttractor, SumsWrapIn32Bits) {
         {65536 * 3, 65536 * 2, -65536 * 5, 65536, 1 << 30, -(1 << 30)},
         {-70000, 70000, 90000, -90000, 5, -5}};
     std::vector<BYTE> fast(64 * 64), straight(fast.size());
-    std::vector<uint8_t> fastTiles(DrawnTileCount(64, 64)), straightTiles(fastTiles.size());
+    std::vector<uint8_t> fastTiles(somnara::framework::AreaTileCount(64, 64)),
+        straightTiles(fastTiles.size());
     PlotStraightforward(straight.data(), PlotParams{choices.data(), maps, 4096, 32, 32, 64, 64,
                                                     straightTiles.data()});
     for (auto plot : {PlotAttractor, PlotAttractorScalar}) {

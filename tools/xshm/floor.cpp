@@ -2,18 +2,17 @@
 // It reads the module's recorded frames (8-bit indexed PNGs from `somnara record`), finds where
 // each frame's colours differ from the frame before (the last frame is followed by the first),
 // and, frame for frame at the given rate, converts and scales just those parts into a shared
-// picture and puts them into the window: the changed tiles covered as the blitter covers them,
-// or one full-width band where that costs the server less. The parts are converted by the
-// blitter's own kernel, the fastest conversion there is, so that what the floor spends itself is
-// the least any program must. What it spends beside the module's kernel is the floor the
-// program's own cost is measured against. It prints "ready" once it has read its frames and
-// starts putting them.
+// picture with the blitter's kernel and puts them into the window: the changed tiles covered as the
+// blitter covers them (in as many rectangles at most), or one full-width band where that costs the
+// server less. What it spends beside the module's kernel is the floor the program's own cost is
+// measured against. It prints "ready" once it has read its frames and starts putting them.
 //   xshm-floor --frames DIR [--fps N] -window-id WID
 #include <png.h>
 #include <time.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +22,13 @@
 
 #include "shm_picture.h"
 #include "video/blit_kernel.h"
+#include "video/change_tracker.h"
 #include "video/changed_cover.h"
 #include "video/put_cost.h"
 
 namespace {
 
+using somnara::platform::video::ChangeTracker;
 using somnara::platform::video::CoverChangedTiles;
 using somnara::platform::video::GridFor;
 using somnara::platform::video::SourceRect;
@@ -38,7 +39,8 @@ using somnara::tools::ShmPicture;
 struct Frame {
     std::vector<uint8_t> pixels;
     uint32_t colours[256] = {};
-    std::vector<PutRect> changed; // window pixels
+    somnara::platform::video::BlitPalette palette; // the colours as the blitter takes them
+    std::vector<PutRect> changed;                  // window pixels
 };
 
 [[noreturn]] void Fail(const std::string& why) {
@@ -68,9 +70,13 @@ Frame ReadFrame(const std::string& path, unsigned& width, unsigned& height) {
     png_colorp entries = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &entries, &count);
-    for (int i = 0; i < count && i < 256; ++i)
+    RGB2 palette[256] = {};
+    for (int i = 0; i < count && i < 256; ++i) {
         frame.colours[i] = uint32_t(entries[i].blue) | uint32_t(entries[i].green) << 8 |
                            uint32_t(entries[i].red) << 16;
+        palette[i] = {entries[i].blue, entries[i].green, entries[i].red, 0};
+    }
+    somnara::platform::video::BuildBlitPalette(palette, frame.palette);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
     return frame;
@@ -100,7 +106,7 @@ std::vector<PutRect> ChangedParts(const Frame& was, const Frame& now, unsigned i
                 marks[size_t(y / th) * grid.across + x / tw] = 1;
         }
     std::vector<SourceRect> cover;
-    CoverChangedTiles(marks.data(), grid, 40, cover);
+    CoverChangedTiles(marks.data(), grid, ChangeTracker::kMostRects, cover);
     std::vector<PutRect> parts;
     double pixels = 0;
     int top = wh, bottom = 0;
@@ -116,27 +122,23 @@ std::vector<PutRect> ChangedParts(const Frame& was, const Frame& now, unsigned i
     return parts;
 }
 
-// The changed parts of the frame, scaled over the whole picture by nearest pixel.
+// Converts and scales the frame's changed parts into the picture with the blitter's own kernel.
 void Draw(ShmPicture& picture, const Frame& frame, unsigned iw, unsigned ih) {
     using namespace somnara::platform::video;
-    const int ww = picture.Width(), wh = picture.Height();
     const BlitSource source{frame.pixels.data(), iw, iw, ih};
-    BlitPalette palette;
-    for (int i = 0; i < 256; ++i) {
-        palette.pixel[i] = frame.colours[i];
-        palette.doubled[i] = uint64_t{frame.colours[i]} << 32 | frame.colours[i];
-    }
-    const somnara::platform::BlitSurface surface{picture.Pixels(), picture.Pitch(), ww, wh};
-    BlitGeometry geometry;
-    geometry.srcWidth = iw;
-    geometry.srcHeight = ih;
-    geometry.dstWidth = unsigned(ww);
-    geometry.dstHeight = unsigned(wh);
-    geometry.rectCount = 1;
+    const somnara::platform::BlitSurface surface{picture.Pixels(), picture.Pitch(), picture.Width(),
+                                                 picture.Height()};
+    BlitGeometry g;
+    g.srcWidth = iw;
+    g.srcHeight = ih;
+    g.dstWidth = unsigned(picture.Width());
+    g.dstHeight = unsigned(picture.Height());
+    g.rectCount = 1;
     for (const PutRect& r : frame.changed) {
-        // Window coordinates count rows from the bottom.
-        geometry.visibleRects[0] = RECTL{r.x, wh - (r.y + r.height), r.x + r.width, wh - r.y};
-        BlitScaled(source, geometry, palette, surface);
+        // Window coordinates, origin bottom left.
+        g.visibleRects[0] = {r.x, picture.Height() - (r.y + r.height), r.x + r.width,
+                             picture.Height() - r.y};
+        BlitScaled(source, g, frame.palette, surface);
     }
 }
 
