@@ -16,7 +16,8 @@ from wayland_harness import WaylandSession, ours_fraction, read_indexed_png, sca
 
 MODULE = "fluid"
 WIDTH, HEIGHT = 640, 480
-RECORDED_FRAMES = 600  # more than it draws while the test runs up to each comparison
+MAX_FPS = 20  # lowered, so that few frames hold what it shows
+RECORD_S = 60  # for the frames that hold what it showed
 SWAY_TITLE_BAR = b"\x28\x55\x77"  # sway's colour for the focused window's title bar
 HIDDEN_S = 2
 HIDDEN_CPU_SHARE = 0.1  # of one core; drawing takes several times that, idling a small part
@@ -28,29 +29,45 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def record(session):
+def find_among_recorded(session, pictures, limit):
+    """Each picture (what -> Image) is one of the frames `somnara record` writes, pixel for pixel.
+    The frames are read as the record writes them and it stops once all are found (at most
+    limit): its render thread runs at idle time, which a busy machine may give few frames a
+    second. A few pixels pick the candidates; each candidate is then compared whole."""
     folder = os.path.join(session.root, "frames")
-    recorded = subprocess.run(
+    recorder = subprocess.Popen(
         [session.somnara(), "--headless", "--screen", f"{WIDTH}x{HEIGHT}", "record", MODULE,
-         "--frames", str(RECORDED_FRAMES), "--out", folder], capture_output=True, text=True,
-        timeout=60)
-    check(recorded.returncode == 0, f"somnara record: {recorded.stderr}")
-    return [os.path.join(folder, f"frame-{k:06d}.png") for k in range(RECORDED_FRAMES)]
-
-
-def matches_a_recorded_frame(picture, frames, what):
-    """The picture is one of the recorded frames, pixel for pixel. A few pixels pick the
-    candidates; each candidate is then compared whole."""
-    probes = [(x, y) for x in range(3, picture.width, 97) for y in range(5, picture.height, 89)]
-    shown = [picture.rgb[(y * picture.width + x) * 3:(y * picture.width + x) * 3 + 3]
-             for x, y in probes]
-    for path in frames:
-        width, height, rows, colours = read_indexed_png(path)
-        probed = [colours[rows[y * height // picture.height][x * width // picture.width]]
-                  for x, y in probes]
-        if probed == shown and scaled_frame(path, picture.width, picture.height).rgb == picture.rgb:
-            return
-    check(False, f"{what}: the picture is none of the {len(frames)} recorded frames")
+         "--frames", str(limit), "--out", folder], stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE, text=True)
+    missing = dict(pictures)
+    probes = {what: [(x, y) for x in range(3, picture.width, 97)
+                     for y in range(5, picture.height, 89)] for what, picture in missing.items()}
+    shown = {what: [picture.rgb[(y * picture.width + x) * 3:(y * picture.width + x) * 3 + 3]
+                    for x, y in probes[what]] for what, picture in missing.items()}
+    deadline = time.monotonic() + RECORD_S
+    try:
+        for k in range(limit):
+            path = os.path.join(folder, f"frame-{k:06d}.png")  # each appears whole (renamed)
+            while not os.path.exists(path) and recorder.poll() is None:
+                check(time.monotonic() < deadline, f"somnara record: {k} frames in {RECORD_S} s")
+                time.sleep(0.02)
+            if not os.path.exists(path):
+                break
+            width, height, rows, colours = read_indexed_png(path)
+            for what, picture in list(missing.items()):
+                probed = [colours[rows[y * height // picture.height][x * width // picture.width]]
+                          for x, y in probes[what]]
+                if (probed == shown[what] and
+                        scaled_frame(path, picture.width, picture.height).rgb == picture.rgb):
+                    del missing[what]
+            if not missing:
+                break
+    finally:
+        recorder.terminate()
+        _, errors = recorder.communicate(timeout=30)
+    check(recorder.returncode in (0, -signal.SIGTERM), f"somnara record: {errors}")
+    check(not missing,
+          f"{', '.join(missing)}: not among the {k + 1} recorded frames")
 
 
 def still_picture(session, pid, output, scale=None):
@@ -106,14 +123,14 @@ def damages_only_changes(session):
 
 
 def sway_layer(session):
-    frames = record(session)
-    # At a lowered rate, so that the frames it shows stay among those recorded.
-    ours, log = session.start_ours(MODULE, "-layer", "-max-fps", "20")
+    # What it shows at each step, to be found among the recorded frames at the end.
+    pictures = {}
+    started = time.monotonic()
+    ours, log = session.start_ours(MODULE, "-layer", "-max-fps", str(MAX_FPS))
     first = expect_drawn(session, "HEADLESS-1", "HEADLESS-1")
     check((first.width, first.height) == (WIDTH, HEIGHT), f"{first.width}x{first.height} shot")
     session.shot(first, "sway-layer-fluid")
-    matches_a_recorded_frame(still_picture(session, ours.pid, "HEADLESS-1"), frames,
-                             "HEADLESS-1")
+    pictures["HEADLESS-1"] = still_picture(session, ours.pid, "HEADLESS-1")
 
     # An ordinary window lies above the background layer: sway's title bar over ours.
     flower = session.start_as_user(["weston-flower"])
@@ -159,22 +176,24 @@ def sway_layer(session):
     scaled = expect_drawn(session, "HEADLESS-1", "HEADLESS-1 at scale 2")
     check((scaled.width, scaled.height) == (WIDTH, HEIGHT),
           f"{scaled.width}x{scaled.height} at scale 2")
-    matches_a_recorded_frame(still_picture(session, ours.pid, "HEADLESS-1"), frames,
-                             "HEADLESS-1 at scale 2")
+    pictures["HEADLESS-1 at scale 2"] = still_picture(session, ours.pid, "HEADLESS-1")
 
     # A fractional scale: the output's own pixels are drawn, one for one (the compositor's
     # viewport maps them onto the smaller surface), not a larger picture scaled down.
     check(session.swaymsg("output", "HEADLESS-1", "scale", "1.25").returncode == 0,
           "swaymsg output scale 1.25 failed")
     time.sleep(0.5)
-    matches_a_recorded_frame(still_picture(session, ours.pid, "HEADLESS-1", scale=1.25), frames,
-                             "HEADLESS-1 at scale 1.25")
+    pictures["HEADLESS-1 at scale 1.25"] = still_picture(session, ours.pid, "HEADLESS-1",
+                                                         scale=1.25)
+    # It has drawn at most MAX_FPS frames a second since it started (a second more for margin).
+    drawn = int((time.monotonic() - started + 1) * MAX_FPS)
 
     ours.send_signal(signal.SIGTERM)
     check(ours.wait(timeout=10) == -signal.SIGTERM, f"status {ours.returncode}")
     with open(log, errors="replace") as said:
         text = said.read()
     check(text == "", f"ours wrote to standard error: {text}")
+    find_among_recorded(session, pictures, drawn)
     damages_only_changes(session)
 
 

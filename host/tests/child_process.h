@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "exec_program.h"
@@ -46,8 +48,9 @@ inline std::string FileText(const std::string& path) {
 }
 
 struct Ended {
-    int status = -1; // exit status, or -1 when a signal ended it
-    int signal = 0;  // the signal that ended it, or 0
+    int status = -1;     // exit status, or -1 when a signal ended it
+    int signal = 0;      // the signal that ended it, or 0
+    bool killed = false; // still running at the wait's limit, so killed with SIGKILL
     std::string out, err;
 };
 
@@ -70,20 +73,33 @@ class Child {
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child() {
-        if (pid_ > 0 && !ended_) {
+        if (pid_ > 0 && !Reap(WNOHANG)) {
             kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+            Reap(0);
         }
     }
 
-    void Signal(int number) const { kill(pid_, number); }
-    Ended Wait() {
+    void Signal(int number) const {
+        if (pid_ > 0) kill(pid_, number);
+    }
+    // Whether it is still running; once it has ended, Wait() says how.
+    bool Running() { return pid_ > 0 && !Reap(WNOHANG); }
+    // Waits for the end, at most `limit`: a child still running then is killed and `killed`
+    // says so, so a hung program fails its test with its output before ctest's timeout ends
+    // the whole test.
+    Ended Wait(std::chrono::milliseconds limit = std::chrono::seconds(100)) {
         Ended ended;
-        int status = 0;
-        if (waitpid(pid_, &status, 0) == pid_) {
-            ended_ = true;
-            if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
-            if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (Running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (Running()) {
+            ended.killed = true;
+            kill(pid_, SIGKILL);
+            Reap(0);
+        }
+        if (reaped_) {
+            if (WIFEXITED(status_)) ended.status = WEXITSTATUS(status_);
+            if (WIFSIGNALED(status_)) ended.signal = WTERMSIG(status_);
         }
         ended.out = FileText(out_);
         ended.err = FileText(err_);
@@ -91,8 +107,15 @@ class Child {
     }
 
   private:
+    // Collects the end if it has come (with options 0: waits for it); true once collected.
+    bool Reap(int options) {
+        if (!reaped_ && waitpid(pid_, &status_, options) == pid_) reaped_ = true;
+        return reaped_;
+    }
+
     pid_t pid_ = -1;
-    bool ended_ = false;
+    bool reaped_ = false;
+    int status_ = 0;
     std::string out_, err_;
 };
 

@@ -102,7 +102,9 @@ TEST_P(ShownFrames, WindowShowsEveryRecordedFrame) {
     });
     LONG priority = 0;
     proc(2, hab_, 0, "Somnara", &priority);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The render thread runs at idle time: on a busy machine an ordinary user's may draw a frame
+    // in 2 s. The bound stays under the test's timeout, so a shortfall is reported as such.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
     while (!done.load() && std::chrono::steady_clock::now() < deadline) {
         QMSG q{};
         if (WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE)) {
