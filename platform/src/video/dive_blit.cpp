@@ -10,6 +10,7 @@
 #include "display/surface.h"
 #include "os2/dive.h"
 #include "record/frame_recorder.h"
+#include "region/rect_set.h"
 #include "somnara/video.h"
 #include "video/dive_state.h"
 #include "video/overlay.h"
@@ -69,6 +70,26 @@ video::BlitGeometry ClippedTo(const video::BlitGeometry& g, const display::Pixel
     return clipped;
 }
 
+// The rectangles of `lacking` less those of `changed`: what a buffer still lacks once the changes
+// are drawn, so that no pixel is drawn twice.
+const std::vector<display::PixelRect>&
+LackingBesides(const std::vector<display::PixelRect>& lacking,
+               const std::vector<display::PixelRect>& changed) {
+    // Rows count downwards here; the banded sets do not mind which way.
+    const auto toRects = [](const std::vector<display::PixelRect>& from) {
+        std::vector<RECTL> rects;
+        rects.reserve(from.size());
+        for (const display::PixelRect& r : from)
+            rects.push_back(RECTL{r.x, r.y, r.x + r.cx, r.y + r.cy});
+        return rects;
+    };
+    thread_local std::vector<display::PixelRect> rest;
+    rest.clear();
+    for (const RECTL& r : region::Banded(toRects(lacking), toRects(changed)))
+        rest.push_back({r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom});
+    return rest;
+}
+
 using BlitFunction = void (*)(const video::BlitSource&, const video::BlitGeometry&,
                               const video::BlitPalette&, const BlitSurface&);
 
@@ -96,7 +117,7 @@ void BlitIntoWindow(video::DiveInstance& dive, const video::BlitSource& from,
         for (const display::PixelRect& r : changed)
             blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
         if (lock.lacking)
-            for (const display::PixelRect& r : lock.lacking->Rects())
+            for (const display::PixelRect& r : LackingBesides(lock.lacking->Rects(), changed))
                 blit(from, ClippedTo(g, r, lock.height), snapshot.blitPalette, surface);
     } else {
         blit(from, g, snapshot.blitPalette, surface);
