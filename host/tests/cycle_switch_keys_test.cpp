@@ -92,12 +92,7 @@ TEST(CycleSwitchKeys, AKeyBetweenTwoModulesEndsTheCycle) {
         SCOPED_TRACE("round " + std::to_string(round));
         fs::remove(sandbox.File("out0")); // the last round's lines must not count
         const pid_t child = sandbox.Start({"--modules", modules, "cycle", "--each", "0.5"}, 0,
-                                          {{"DISPLAY", server.display()},
-                                           {"SDL_VIDEODRIVER", "x11"},
-                                           {"SDL_AUDIODRIVER", "dummy"},
-                                           {"SOMNARA_HEADLESS", "0"},
-                                           {"HOME", sandbox.File("")},
-                                           {"XDG_RUNTIME_DIR", sandbox.File("")}});
+                                          sandbox.OnScreen(server.display()));
         // The first turn has just ended: the switch to the next module is under way.
         ASSERT_TRUE(TurnsEnded(sandbox, 1 + round % 2));
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 5));

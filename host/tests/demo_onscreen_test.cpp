@@ -31,12 +31,7 @@ class OnScreenDemo {
             fs::create_symlink(fs::path(SOMNARA_MODULE_DIR) / (std::string(name) + ".so"),
                                fs::path(modules) / (std::string(name) + ".so"));
         child_ = sandbox.Start({"--modules", modules, "demo", "--each", "0"}, 0,
-                               {{"DISPLAY", server.display()},
-                                {"SDL_VIDEODRIVER", "x11"},
-                                {"SDL_AUDIODRIVER", "dummy"},
-                                {"SOMNARA_HEADLESS", "0"},
-                                {"HOME", sandbox.File("")},
-                                {"XDG_RUNTIME_DIR", sandbox.File("")}});
+                               sandbox.OnScreen(server.display()));
     }
     ~OnScreenDemo() {
         if (child_ > 0) kill(child_, SIGKILL), sandbox_.Finish(child_);

@@ -16,10 +16,7 @@ using namespace somnara_test;
 Outcome RunWithoutNice(const HostSandbox& sandbox, const std::vector<std::string>& arguments) {
     const pid_t child = fork();
     if (child == 0) {
-        const int outFd = open(sandbox.File("out0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFd = open(sandbox.File("err0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
+        sandbox.RedirectOutput();
         const rlimit noNice{0, 0};
         if (setrlimit(RLIMIT_NICE, &noNice) != 0) _exit(126);
         if (geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_SYS_NICE, 0, 0, 0) != 0) _exit(126);

@@ -87,10 +87,7 @@ Outcome RunAsNobody(const HostSandbox& sandbox, const std::vector<std::string>& 
                                        : OrdinaryUserRun{SOMNARA_BINARY_DIR "/bin/somnara", {}};
     const pid_t child = fork();
     if (child == 0) {
-        const int outFd = open(sandbox.File("out0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFd = open(sandbox.File("err0").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
+        sandbox.RedirectOutput();
         if (asRoot && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
             somnara_test::FailStart(126, "cannot become the user nobody", errno);
         setenv("SOMNARA_USER_PROFILE", sandbox.userProfile().c_str(), 1);

@@ -63,17 +63,29 @@ class HostSandbox {
     std::string File(const std::string& name) const { return (folder_ / name).string(); }
     const std::string& userProfile() const { return userProfile_; }
 
+    // In a child: its standard output and error into the slot's files, which Finish reads.
+    void RedirectOutput(int slot = 0) const {
+        const int outFd =
+            open(File("out" + std::to_string(slot)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd =
+            open(File("err" + std::to_string(slot)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+    }
+
+    // The environment of a run on a real X display through SDL, with this folder as its home.
+    std::map<std::string, std::string> OnScreen(const std::string& display) const {
+        return {{"DISPLAY", display},         {"SDL_VIDEODRIVER", "x11"},
+                {"SDL_AUDIODRIVER", "dummy"}, {"SOMNARA_HEADLESS", "0"},
+                {"HOME", File("")},           {"XDG_RUNTIME_DIR", File("")}};
+    }
+
     // Starts somnara with the arguments; Finish collects it. Two may run at once.
     pid_t Start(const std::vector<std::string>& arguments, int slot = 0,
                 const std::map<std::string, std::string>& environment = {}) const {
-        const std::string out = File("out" + std::to_string(slot)),
-                          err = File("err" + std::to_string(slot));
         const pid_t child = fork();
         if (child != 0) return child;
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
+        RedirectOutput(slot);
         setenv("SOMNARA_USER_PROFILE", userProfile_.c_str(), 1);
         unsetenv("SOMNARA_MODULE_PATH");
         for (const auto& [name, value] : environment)
