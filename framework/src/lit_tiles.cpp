@@ -31,16 +31,16 @@ unsigned FirstLitIndex(const RGB2* palette) {
 
 void MarkLitTiles(const BYTE* image, LONG width, LONG height, unsigned firstLit, uint8_t* marks) {
     const size_t across = AreaTilesAcross(width), pitch = static_cast<size_t>(width);
+    if (firstLit == 0) { // every index shows a colour
+        std::fill_n(marks, across * AreaTilesDown(height), uint8_t{1});
+        return;
+    }
     for (size_t b = 0; b < AreaTilesDown(height); ++b) {
         const LONG top = static_cast<LONG>(b) * kAreaTileHeight;
         const LONG rows = std::min(kAreaTileHeight, height - top);
         const BYTE* band = image + static_cast<size_t>(top) * pitch;
         uint8_t* mark = marks + b * across;
         size_t t = 0;
-        if (firstLit == 0) {
-            std::fill_n(mark, across, uint8_t{1});
-            continue;
-        }
 #if defined(__SSE2__)
         // Sixteen columns at once: the largest index of each column over the band's rows, then
         // whether any of them reaches firstLit (none is above firstLit - 1).

@@ -351,27 +351,27 @@ class SdlBackend final : public Backend {
             WindowEvent(top, e, sink);
             return;
         }
-        if (const auto event = SdlInputEvent(e, altHeld_); event && sink.HostedInput(top, *event))
-            return;
-        switch (e.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const input::CharMessage k =
-                input::ToCharMessage(SdlKeyEvent(e.key.keysym.sym, e.key.keysym.mod));
-            sink.Key(top, k.virtualKey, k.character, (e.key.keysym.mod & KMOD_ALT) != 0,
-                     e.type == SDL_KEYDOWN, e.key.repeat != 0);
+        const auto event = SdlInputEvent(e, altHeld_);
+        if (!event || sink.HostedInput(top, *event)) return;
+        using Kind = input::InputEvent::Kind;
+        switch (event->kind) {
+        case Kind::KeyDown:
+        case Kind::KeyRepeat:
+        case Kind::KeyUp: {
+            const input::CharMessage k = input::ToCharMessage(event->key);
+            sink.Key(top, k.virtualKey, k.character, event->key.alt, event->kind != Kind::KeyUp,
+                     event->kind == Kind::KeyRepeat);
             break;
         }
-        case SDL_MOUSEMOTION:
-            sink.Mouse(top, e.motion.x, e.motion.y, 0, false);
+        case Kind::Move:
+            sink.Mouse(top, event->x, event->yFromTop, 0, false);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            int b = SdlButton(e.button.button);
-            sink.Mouse(top, e.button.x, e.button.y, b, e.type == SDL_MOUSEBUTTONDOWN);
+        case Kind::ButtonDown:
+        case Kind::ButtonUp:
+            sink.Mouse(top, event->x, event->yFromTop, event->button,
+                       event->kind == Kind::ButtonDown);
             break;
-        }
-        default:
+        case Kind::Text:
             break;
         }
     }

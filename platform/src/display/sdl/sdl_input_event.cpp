@@ -7,6 +7,9 @@ namespace somnara::platform::display {
 
 using input::InputEvent;
 
+namespace {
+
+// SDL's mouse buttons as the window system numbers them: 1 left, 2 right, 3 middle, 4 any other.
 int SdlButton(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT:
@@ -19,6 +22,8 @@ int SdlButton(Uint8 button) {
         return 4; // other buttons still end a saver but have no message
     }
 }
+
+} // namespace
 
 std::optional<InputEvent> SdlInputEvent(const SDL_Event& e, bool altHeld) {
     switch (e.type) {

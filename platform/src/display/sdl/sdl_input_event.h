@@ -14,7 +14,4 @@ namespace somnara::platform::display {
 // Alt is down as of the latest key event: typed text carries no modifiers of its own.
 std::optional<input::InputEvent> SdlInputEvent(const SDL_Event& event, bool altHeld);
 
-// SDL's mouse buttons as the window system numbers them: 1 left, 2 right, 3 middle, 4 any other.
-int SdlButton(Uint8 button);
-
 } // namespace somnara::platform::display
