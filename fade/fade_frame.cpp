@@ -9,14 +9,14 @@ LONG EffectivePointCount(uint8_t storedCount) {
     return storedCount == 0 ? 1 : storedCount;
 }
 
-void RenderFadeFrame(FadeScene& scene, BYTE* destination) {
+void RenderFadeFrame(FadeScene& scene, BYTE* destination, const framework::ChangedTiles* changes) {
     if (scene.pointsFit) {
         // Drawn before they move, and before the smoothing, which already dims the fresh strokes.
         DrawPoints(scene.style, scene.work, scene.points, scene.pointCount);
         MovePoints(scene.motion, scene.points, scene.pointCount, scene.work.width,
                    scene.work.height);
     }
-    framework::SmoothAndCopy(destination, scene.work);
+    framework::SmoothAndCopy(destination, scene.work, changes);
 }
 
 } // namespace somnara::fade

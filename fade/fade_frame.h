@@ -22,7 +22,9 @@ struct FadeScene {
 };
 
 // Draws the points in index 255, moves them one step, smooths the work image and copies it to
-// destination (imageWidth x imageHeight bytes).
-void RenderFadeFrame(FadeScene& scene, BYTE* destination);
+// destination (imageWidth x imageHeight bytes); with changes, destination holds the frame before
+// and the copy marks the tiles where it can show another colour (framework/lit_tiles.h).
+void RenderFadeFrame(FadeScene& scene, BYTE* destination,
+                     const framework::ChangedTiles* changes = nullptr);
 
 } // namespace somnara::fade

@@ -1,7 +1,6 @@
 // The colour-fade render thread: set-up from the settings, the frame loop, and the clean-up.
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 
 #include "fade_frame.h"
 #include "fade_palette.h"
@@ -37,13 +36,11 @@ void FadeRenderThread(void*) {
     FadePoint* const points = guard.Allocate<FadePoint>(static_cast<size_t>(pointCount));
     BYTE* const work =
         guard.Allocate<BYTE>(static_cast<size_t>(width) * static_cast<size_t>(height));
-    const size_t tiles = AreaTileCount(width, height);
-    uint8_t* lit = guard.Allocate<uint8_t>(tiles);
-    uint8_t* litBefore = guard.Allocate<uint8_t>(tiles);
+    uint8_t* const marks = guard.Allocate<uint8_t>(AreaTileCount(width, height));
     platform::ImageArea* const areas =
         guard.Allocate<platform::ImageArea>(MostTileAreas(width, height));
     // All are needed for the whole run; without them the thread ends before its first frame.
-    if (!points || !work || !lit || !litBefore || !areas) return;
+    if (!points || !work || !marks || !areas) return;
 
     FadeScene scene{kFadeVariant.style, kFadeVariant.motion,        points,
                     pointCount,         Image{work, width, height}, PointsFit(width, height)};
@@ -52,18 +49,19 @@ void FadeRenderThread(void*) {
     const FadeColours colours{settings.firstColor, settings.middleColor, settings.finalColor};
     RGB2 palette[256] = {};
     UploadFadePalette(colours, settings.fadeLength, settings.middlePosition, SendPalette, palette);
-    const unsigned firstLit = FirstLitIndex(palette);
+    const ChangedTiles changes{width, height, FirstLitIndex(palette), marks};
 
     const BYTE* shown = nullptr; // the image buffer the last frame was drawn into
     while (!StopRequested()) {
         BYTE* image = BeginFrame();
         if (image != nullptr) {
-            RenderFadeFrame(scene, image);
-            std::swap(lit, litBefore);
-            MarkLitTiles(image, width, height, firstLit, lit);
             // A buffer found anew holds no frame of ours: the blitter compares it whole.
-            if (image == shown)
-                NoteDrawnAreas(areas, TileAreas(litBefore, lit, width, height, areas));
+            if (image == shown) {
+                RenderFadeFrame(scene, image, &changes);
+                NoteDrawnAreas(areas, TileAreas(marks, marks, width, height, areas));
+            } else {
+                RenderFadeFrame(scene, image);
+            }
             shown = image;
         }
         PresentFrame();

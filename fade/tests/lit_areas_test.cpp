@@ -1,5 +1,5 @@
-// The fades tell the blitter the tiles lit in this frame or the last: in a run of the effect
-// every pixel whose colour changes lies in them.
+// The fades tell the blitter the tiles their copy changed where the indices show: in a run of the
+// effect every pixel whose colour changes lies in them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,16 +47,15 @@ TEST(LitTiles, AreasHoldEveryPixelWhoseColourChangesInARun) {
                                 true};
                 srandom(3);
                 InitialisePoints(points.data(), count, w, h);
-                std::vector<uint8_t> lit(AreaTileCount(w, h), 0), litBefore = lit;
+                std::vector<uint8_t> marks(AreaTileCount(w, h), 0);
+                const ChangedTiles changes{w, h, firstLit, marks.data()};
                 std::vector<ImageArea> areas(MostTileAreas(w, h));
                 size_t changedPixels = 0;
                 for (int frame = 0; frame < 80; ++frame) {
                     was = shown;
-                    RenderFadeFrame(scene, shown.data());
-                    std::swap(lit, litBefore);
-                    MarkLitTiles(shown.data(), w, h, firstLit, lit.data());
+                    RenderFadeFrame(scene, shown.data(), &changes);
                     areas.resize(MostTileAreas(w, h));
-                    areas.resize(TileAreas(litBefore.data(), lit.data(), w, h, areas.data()));
+                    areas.resize(TileAreas(marks.data(), marks.data(), w, h, areas.data()));
                     for (LONG y = 0; y < h; ++y)
                         for (LONG x = 0; x < w; ++x) {
                             const size_t i = size_t(y * w + x);

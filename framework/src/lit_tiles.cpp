@@ -2,6 +2,7 @@
 #include "framework/lit_tiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,6 +11,52 @@
 namespace somnara::framework {
 
 namespace {
+
+// Bit i set where pixel i of the n (at most 32) was copied over another index while either is
+// firstLit or above.
+uint32_t ChangedScalar(const BYTE* now, const BYTE* was, LONG n, unsigned firstLit) {
+    uint32_t bits = 0;
+    for (LONG i = 0; i < n; ++i)
+        if (now[i] != was[i] && std::max<unsigned>(now[i], was[i]) >= firstLit) bits |= 1u << i;
+    return bits;
+}
+
+// Copies one row's columns [x, x1) of one tile from src to dst, marking the tile where that
+// changes dst.
+void CopyPieceMarking(BYTE* dst, const BYTE* src, LONG x, LONG x1, uint8_t* bandMarks,
+                      unsigned firstLit) {
+    if (ChangedScalar(src + x, dst + x, x1 - x, firstLit) != 0) bandMarks[x / kAreaTileWidth] = 1;
+    std::memcpy(dst + x, src + x, static_cast<size_t>(x1 - x));
+}
+
+// Copies one row's columns [x0, x1) from src to dst, marking the tiles where that changes dst.
+void CopyRowMarking(BYTE* dst, const BYTE* src, LONG x0, LONG x1, uint8_t* bandMarks,
+                    unsigned firstLit) {
+    LONG x = x0;
+    const LONG firstEdge =
+        std::min(x1, (x0 + kAreaTileWidth - 1) / kAreaTileWidth * kAreaTileWidth);
+    if (x < firstEdge) CopyPieceMarking(dst, src, x, firstEdge, bandMarks, firstLit);
+    x = firstEdge;
+#if defined(__SSE2__)
+    // A tile's row at a time, each pixel read once: the same where the indices are, or where
+    // both are below firstLit.
+    static_assert(kAreaTileWidth == 16);
+    if (firstLit != 0) {
+        const __m128i darkest = _mm_set1_epi8(static_cast<char>(firstLit - 1));
+        for (; x + 16 <= x1; x += 16) {
+            const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), now);
+            const __m128i most = _mm_max_epu8(_mm_max_epu8(now, was), darkest);
+            const __m128i same =
+                _mm_or_si128(_mm_cmpeq_epi8(now, was), _mm_cmpeq_epi8(most, darkest));
+            bandMarks[x / kAreaTileWidth] |= _mm_movemask_epi8(same) != 0xFFFF;
+        }
+    }
+#endif
+    for (; x < x1; x += kAreaTileWidth)
+        CopyPieceMarking(dst, src, x, std::min(x1, x + kAreaTileWidth), bandMarks, firstLit);
+}
 
 // Whether any of the columns [left, right) of the rows holds an index of firstLit or above.
 bool AnyLit(const BYTE* rows, size_t pitch, LONG count, LONG left, LONG right, unsigned firstLit) {
@@ -22,6 +69,23 @@ bool AnyLit(const BYTE* rows, size_t pitch, LONG count, LONG left, LONG right, u
 }
 
 } // namespace
+
+void ClearMarks(const ChangedTiles& tiles) {
+    std::fill_n(tiles.marks, AreaTileCount(tiles.width, tiles.height), uint8_t{0});
+}
+
+void CopyMarkingChanges(BYTE* dst, const BYTE* src, size_t from, size_t count,
+                        const ChangedTiles& tiles) {
+    const size_t width = static_cast<size_t>(tiles.width), across = AreaTilesAcross(tiles.width);
+    // Row by row, so that each piece lies in one band of tiles.
+    for (size_t i = from, end = from + count; i < end;) {
+        const size_t row = i / width, x0 = i % width, x1 = std::min(width, x0 + (end - i));
+        CopyRowMarking(dst + row * width, src + row * width, static_cast<LONG>(x0),
+                       static_cast<LONG>(x1), tiles.marks + row / kAreaTileHeight * across,
+                       tiles.firstLit);
+        i += x1 - x0;
+    }
+}
 
 unsigned FirstLitIndex(const RGB2* palette) {
     for (unsigned i = 0; i < 256; ++i)

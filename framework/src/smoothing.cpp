@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/lit_tiles.h"
 #include "framework/raster.h"
 #include "smoothing_paths.h"
 
@@ -36,6 +37,14 @@
 namespace somnara::framework {
 
 namespace {
+
+// Pixels [from, from + count) of the smoothed image into the frame, marking where they change it.
+void CopyFrame(BYTE* dst, const BYTE* b, LONG from, LONG count, const ChangedTiles* changes) {
+    if (changes)
+        CopyMarkingChanges(dst, b, static_cast<size_t>(from), static_cast<size_t>(count), *changes);
+    else
+        std::memcpy(dst + from, b + from, static_cast<size_t>(count));
+}
 
 // The pass as written, one pixel after the other; also the form used where the fast one cannot
 // start (tiny images).
@@ -253,7 +262,8 @@ const Passes* ChoosePasses() {
     return nullptr;
 }
 
-void SmoothFast(BYTE* dst, BYTE* b, LONG width, LONG n, const Passes& passes) {
+void SmoothFast(BYTE* dst, BYTE* b, LONG width, LONG n, const Passes& passes,
+                const ChangedTiles* changes) {
     const LONG end = n - width; // one past the last smoothed index
     SegmentSums sums{};
     uint16_t* const cs = sums.c + kCarried; // entry 0: the segment's first pixel
@@ -266,20 +276,24 @@ void SmoothFast(BYTE* dst, BYTE* b, LONG width, LONG n, const Passes& passes) {
         b[i] = static_cast<BYTE>((b[i - 1] + cs[k]) >> 2);
         ds[k] = k < 3 - kStart ? 0 : WeightedSum(cs + k);
     }
-    std::memcpy(dst, b, static_cast<size_t>(width + kStart));
-
+    // Each segment is copied out once the next is smoothed: reading the frame just where the
+    // pass has stored (at the same place within a page, as the two images usually lie) would wait
+    // for those stores.
+    LONG copied = 0, finished = width + kStart;
     for (LONG i = width + kStart; i < end;) {
         // At most one row, so that the row above is finished for the whole segment.
         const LONG length = std::min({kSegment, width, end - i});
         BYTE* out = b + i;
         passes.sums(cs, out + 1, out - width, out + width, length);
         passes.finish(out, ds, cs, sums.carries, length);
-        std::memcpy(dst + i, out, static_cast<size_t>(length));
+        CopyFrame(dst, b, copied, finished - copied, changes);
+        copied = finished;
+        finished = i + length;
         std::memmove(sums.c, sums.c + length, kCarried * sizeof sums.c[0]);
         std::memmove(sums.d, sums.d + length, kCarried * sizeof sums.d[0]);
         i += length;
     }
-    std::memcpy(dst + end, b + end, static_cast<size_t>(width));
+    CopyFrame(dst, b, copied, n - copied, changes);
 }
 
 #endif
@@ -290,7 +304,8 @@ void SetSmoothingPath(SmoothingPath path) {
     chosenPath.store(path, std::memory_order_relaxed);
 }
 
-void SmoothAndCopy(BYTE* destination, const Image& image) {
+void SmoothAndCopy(BYTE* destination, const Image& image, const ChangedTiles* changes) {
+    if (changes) ClearMarks(*changes);
     const LONG width = image.width;
     const LONG n = width * image.height;
     if (n <= 0) return;
@@ -299,12 +314,12 @@ void SmoothAndCopy(BYTE* destination, const Image& image) {
     // The fast form needs eight pixels to start from and rows of at least one vector.
     const Passes* passes = ChoosePasses();
     if (passes != nullptr && width >= 16 && n - 2 * width > 8) {
-        SmoothFast(destination, b, width, n, *passes);
+        SmoothFast(destination, b, width, n, *passes, changes);
         return;
     }
 #endif
     SmoothStraight(b, width, width, n - width);
-    std::memcpy(destination, b, static_cast<size_t>(n));
+    CopyFrame(destination, b, 0, n, changes);
 }
 
 } // namespace somnara::framework

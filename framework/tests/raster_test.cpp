@@ -2,6 +2,7 @@
 // pixel by pixel, and the fast smoothing held to the straightforward one on many sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "../src/smoothing_paths.h"
+#include "framework/lit_tiles.h"
 #include "framework/raster.h"
 #include "os2/dive.h"
 #include "smoothing_reference.h"
@@ -288,15 +290,29 @@ TEST_P(SmoothingForms, GiveTheStraightforwardPixels) {
             Fill(fast, pattern, gen);
             straight = fast;
             std::vector<BYTE> shownFast(fast.size(), 0x5A), shownStraight(fast.size(), 0xA5);
-            // Several frames in a row, with fresh bright pixels drawn between them.
+            // Several frames in a row, with fresh bright pixels drawn between them; every
+            // other frame marks where its copy changed the one before.
             for (int frame = 0; frame < 4; ++frame) {
-                SmoothAndCopy(shownFast.data(), Image{fast.data(), w, h});
+                const std::vector<BYTE> before = shownFast;
+                std::vector<uint8_t> marks(AreaTileCount(w, h), 9);
+                const ChangedTiles changes{w, h, 1, marks.data()};
+                SmoothAndCopy(shownFast.data(), Image{fast.data(), w, h},
+                              frame % 2 ? &changes : nullptr);
                 reference::SmoothAndCopyReference(shownStraight.data(),
                                                   Image{straight.data(), w, h});
                 ASSERT_EQ(fast, straight)
                     << w << "x" << h << " pattern " << pattern << " frame " << frame;
                 ASSERT_EQ(shownFast, fast)
                     << w << "x" << h << " pattern " << pattern << " frame " << frame;
+                if (frame % 2) {
+                    std::vector<uint8_t> expected(marks.size(), 0);
+                    for (int i = 0; i < w * h; ++i)
+                        if (before[size_t(i)] != fast[size_t(i)] &&
+                            std::max(before[size_t(i)], fast[size_t(i)]) >= 1)
+                            expected[size_t(i / w / kAreaTileHeight) * AreaTilesAcross(w) +
+                                     size_t(i % w / kAreaTileWidth)] = 1;
+                    ASSERT_EQ(marks, expected) << w << "x" << h << " pattern " << pattern;
+                }
                 for (int k = 0; k < 1 + w * h / 40; ++k) {
                     const size_t at = gen() % fast.size();
                     fast[at] = straight[at] = 255;

@@ -23,7 +23,11 @@ ULONG PaletteRamp(ULONG diveInstance, LONG first, LONG last, LONG r1, LONG g1, L
 void PutPixel(const Image& image, LONG x, LONG y, BYTE index);
 void DrawLine(const Image& image, LONG x0, LONG y0, LONG x1, LONG y1, BYTE index);
 void StampPlus(const Image& image, LONG x, LONG y, BYTE index);
-// Four-neighbour smoothing pass in place over the rows 1..height-2, then a copy of all bytes.
-void SmoothAndCopy(BYTE* destination, const Image& image);
+struct ChangedTiles;
+
+// Four-neighbour smoothing pass in place over the rows 1..height-2, then a copy of all bytes into
+// destination; with changes (of the image's size), destination holds the frame before, and the
+// copy marks where it changed that frame (lit_tiles.h).
+void SmoothAndCopy(BYTE* destination, const Image& image, const ChangedTiles* changes = nullptr);
 
 } // namespace somnara::framework
