@@ -1,7 +1,7 @@
 // The display thread: start-up and choice of backend, the loop, and the calls the rest of the
 // platform and the host make into it. The loop sleeps in one poll on the backend's descriptors
 // and the wake-up the other threads write, until the backend's next frame is due when something
-// waits to be shown.
+// waits to be shown or was just shown.
 #include "display/display_thread.h"
 
 #include <pthread.h>
@@ -56,6 +56,9 @@ struct State {
     std::atomic<bool> layoutDirty{true};
     std::atomic<bool> surfacesChanged{false};
     std::atomic<bool> wake{false};
+    // The loop sleeps no longer than until the next frame is due: a surface changed meanwhile is
+    // shown then, and need not wake it.
+    std::atomic<bool> wakesForNextFrame{false};
     WakeEvent wakeEvent;
 };
 
@@ -131,6 +134,7 @@ void Loop(State& s) {
     std::unordered_map<HWND, uint64_t> shown;
     bool showPending = true; // a surface or the layout changed since the last frame shown
     while (!Stopping(s)) {
+        bool presented = false;
         RunTasks(s);
         if (s.layoutDirty.exchange(false)) {
             PruneSurfaces();
@@ -152,11 +156,19 @@ void Loop(State& s) {
             DrawHostedWindows(backend, false);
             PresentChanged(backend, views, shown);
             showPending = false;
+            presented = true;
         }
         // Events last: showing a frame may have read some from the connection.
         Clock::time_point deadline = backend.Dispatch(router);
-        if (showPending || hostedShowing || s.wake)
-            deadline = std::min(deadline, backend.NextFrameDue());
+        // A frame shown is usually followed by the next: the loop wakes when that is due, so the
+        // blitter's new frame need not wake it before.
+        const Clock::time_point due = backend.NextFrameDue();
+        const bool framesDue = presented || showPending || hostedShowing || s.wake;
+        if (framesDue) deadline = std::min(deadline, due);
+        s.wakesForNextFrame = framesDue && due != Backend::kNever;
+        // Read after that store, as SurfaceChanged stores before it reads: one of the two sees
+        // what the other stored.
+        if (s.surfacesChanged) deadline = std::min(deadline, due);
         s.wakeEvent.SleepUntil(backend.Descriptors(), deadline);
     }
     ShutDownHosting();
@@ -321,7 +333,7 @@ struct LinkWindowSystem {
 void SurfaceChanged() {
     State& s = S();
     s.surfacesChanged = true;
-    s.wakeEvent.Wake();
+    if (!s.wakesForNextFrame) s.wakeEvent.Wake();
 }
 
 } // namespace somnara::platform::display
