@@ -89,10 +89,11 @@ void IfsRenderThread(void*) {
             std::memset(drawn, 0, tiles);
             params.drawnTiles = drawn;
             PlotAttractor(image, params);
-            // A buffer found anew was cleared whole: the blitter compares it whole.
+            // A buffer found anew was cleared whole: the blitter compares it whole. Else the
+            // colours changed where the last frame's points were cleared and this one's plotted.
             if (follows)
-                NoteDrawnAreas(areas,
-                               framework::TileAreas(drawnBefore, drawn, width, height, areas));
+                NoteChangedAreas(areas,
+                                 framework::TileAreas(drawnBefore, drawn, width, height, areas));
             cleared = image;
         }
         const FrameStep step = pacer.Next(ReadSharedFlag(settings.skipFrames) != 0);

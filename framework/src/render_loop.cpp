@@ -78,6 +78,11 @@ void NoteDrawnAreas(const platform::ImageArea* areas, ULONG count) {
     platform::NoteImageChanges(state.diveInstance, state.imageBuffer, areas, count);
 }
 
+void NoteChangedAreas(const platform::ImageArea* areas, ULONG count) {
+    const ModuleState& state = State();
+    platform::NoteExactImageChanges(state.diveInstance, state.imageBuffer, areas, count);
+}
+
 void YieldAfterFrame() {
     DosSleep(RecordFlag(kModule.lowerCpuLoadOffset) != 0 ? 1 : 0);
 }

@@ -147,8 +147,9 @@ std::vector<RGB2> AliasingPalette(unsigned salt = 0) {
     return palette;
 }
 
-// Each frame changes the image, the palette or both, and may say where it drew; a frame says
-// only what is true of it (outside the areas every pixel shows the colour it showed).
+// Each frame changes the image, the palette or both, and may say where it drew, or exactly where
+// colours changed; a frame says only what is true of it (outside the areas every pixel shows the
+// colour it showed).
 TEST_P(ChangedParts, EveryChangedColourIsShown) {
     Scene scene(GetParam());
     ASSERT_NE(scene.window, 0u);
@@ -159,6 +160,10 @@ TEST_P(ChangedParts, EveryChangedColourIsShown) {
     auto note = [&](std::vector<Area> areas) {
         somnara::platform::NoteImageChanges(scene.dive.instance, scene.dive.buffer, areas.data(),
                                             ULONG(areas.size()));
+    };
+    auto noteExact = [&](std::vector<Area> areas) {
+        somnara::platform::NoteExactImageChanges(scene.dive.instance, scene.dive.buffer,
+                                                 areas.data(), ULONG(areas.size()));
     };
     struct Step {
         const char* what;
@@ -217,6 +222,34 @@ TEST_P(ChangedParts, EveryChangedColourIsShown) {
              scene.At(w - 2, h / 2) ^= 0xA0;
              note({{0, 0, 1, 1}});
              note({{w - 2, h / 2, w + 40, h + 40}});
+         }},
+        {"said exactly where: a corner pixel and a row",
+         [&] {
+             scene.At(0, h - 1) ^= 0x81;
+             for (ULONG x = 0; x < w; ++x)
+                 scene.At(x, h / 4) ^= 0xC3;
+             noteExact({{0, h - 1, 1, h}, {0, h / 4, w, h / 4 + 1}});
+         }},
+        {"said exactly, naming more than changed, in two calls",
+         [&] {
+             scene.At(w / 2, 0) ^= 0x90;
+             noteExact({{0, 0, w, 2}});
+             noteExact({{w / 3, h / 2, w, h}});
+         }},
+        {"said nothing after exact notes, a pixel back to what it was before them",
+         [&] { scene.At(0, h - 1) ^= 0x81; }},
+        {"said exactly, then looked at where: both areas shown",
+         [&] {
+             scene.At(1, 1) ^= 0x33;
+             scene.At(w - 2, h - 2) ^= 0x33;
+             noteExact({{1, 1, 2, 2}});
+             note({{w - 2, h - 2, w - 1, h - 1}});
+         }},
+        {"said exactly, and a new palette",
+         [&] {
+             scene.At(2, 2) ^= 0x44;
+             noteExact({{2, 2, 3, 3}});
+             scene.SetPalette(AliasingPalette(5));
          }},
         {"everything to other colours", [&] { scene.image = PatternImage(w, h, 5); }},
     };

@@ -57,6 +57,8 @@ void PresentFrame(); // DiveEndImageBufferAccess, DiveBlitImage, frameCounter + 
 // NoteImageChanges for the image buffer: this frame (and any not shown since the last blit)
 // changed only these areas.
 void NoteDrawnAreas(const platform::ImageArea* areas, ULONG count);
+// NoteExactImageChanges for the image buffer: the colours changed nearly all over these areas.
+void NoteChangedAreas(const platform::ImageArea* areas, ULONG count);
 void YieldAfterFrame(); // DosSleep(1) when the module's lowerCpuLoad flag is set, else DosSleep(0)
 ULONG SetPalette(ULONG first, ULONG count, const RGB2* entries); // DiveSetSourcePalette
 

@@ -131,6 +131,12 @@ struct ImageArea {
 // is compared; so it is after a palette change, and when the instance's last blit was of
 // another buffer or not shown in a window. Colours changed outside the areas may stay unshown.
 SOM_EXPORT void NoteImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas, ULONG count);
+// NoteImageChanges for an effect that knows the areas changed colour nearly all over, such as the
+// tiles of points plotted and cleared: the next blit shows them anew as they are, without a look
+// at what they held before. Calls before one blit add up; mixed with NoteImageChanges, the areas
+// are looked at.
+SOM_EXPORT void NoteExactImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas,
+                                      ULONG count);
 
 // ---- How the picture is shown on screen ----
 

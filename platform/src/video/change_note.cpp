@@ -1,4 +1,5 @@
-// NoteImageChanges: an effect telling the blitter where it drew, kept until the next blit.
+// NoteImageChanges and NoteExactImageChanges: an effect telling the blitter where it drew, kept
+// until the next blit.
 #include "video/change_note.h"
 
 #include <algorithm>
@@ -6,8 +7,9 @@
 #include "video/dive_state.h"
 
 namespace somnara::platform {
+namespace {
 
-void NoteImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas, ULONG count) {
+void Note(HDIVE instance, ULONG buffer, const ImageArea* areas, ULONG count, bool exact) {
     auto dive = video::FindInstance(instance);
     if (!dive) return;
     auto image = video::FindBuffer(*dive, buffer);
@@ -15,8 +17,12 @@ void NoteImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas, ULON
     std::lock_guard lock(dive->mutex);
     video::ChangeNote& note = dive->pendingNote;
     // Notes before one blit add up; one for another buffer starts afresh.
-    if (!note.given || note.memory != image->memory) note.areas.clear();
+    if (!note.given || note.memory != image->memory) {
+        note.areas.clear();
+        note.exact = true;
+    }
     note.given = true;
+    note.exact = note.exact && exact;
     note.memory = image->memory;
     for (ULONG i = 0; i < count; ++i) {
         const ImageArea& a = areas[i];
@@ -25,6 +31,16 @@ void NoteImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas, ULON
         if (clipped.left < clipped.right && clipped.top < clipped.bottom)
             note.areas.push_back(clipped);
     }
+}
+
+} // namespace
+
+void NoteImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas, ULONG count) {
+    Note(instance, buffer, areas, count, false);
+}
+
+void NoteExactImageChanges(HDIVE instance, ULONG buffer, const ImageArea* areas, ULONG count) {
+    Note(instance, buffer, areas, count, true);
 }
 
 } // namespace somnara::platform
@@ -37,6 +53,7 @@ void TakeChangeNote(DiveInstance& dive, const ImageBuffer& image, ChangeNote& no
     note.blit = ++dive.blits;
     note.memory = image.memory;
     note.given = pending.given && pending.memory == image.memory;
+    note.exact = note.given && pending.exact;
     note.areas.swap(pending.areas); // both keep their capacity
     pending.areas.clear();
     pending.given = false;

@@ -17,6 +17,7 @@ struct ChangeNote {
     uint64_t blit = 0;            // the instance's blits counted from 1: the one this note is for
     const BYTE* memory = nullptr; // the image buffer the areas lie in
     bool given = false;           // false: nothing was said, so anything may have changed
+    bool exact = false;           // said only by NoteExactImageChanges: shown without a look
     std::vector<ImageArea> areas; // image pixels, clipped to the buffer
 };
 

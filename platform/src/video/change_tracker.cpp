@@ -104,8 +104,18 @@ bool ChangeTracker::Compare(const BlitSource& source, const BlitGeometry& geomet
         return false;
     }
     known_ = false; // until Drawn
-    MarkTilesToCompare(palette, follows ? note : ChangeNote{});
-    CompareMarkedTiles(source, palette.pixel);
+    const bool samePalette = std::memcmp(palette.pixel, colours_, sizeof colours_) == 0;
+    if (follows && note.exact && samePalette) {
+        // The tiles named are shown as they are: the copy is left behind.
+        MarkTilesToCompare(palette, note);
+        copyHolds_ = false;
+    } else if (!copyHolds_) {
+        Remember(source, geometry, palette);
+        return false;
+    } else {
+        MarkTilesToCompare(palette, follows ? note : ChangeNote{});
+        CompareMarkedTiles(source, palette.pixel);
+    }
     std::memcpy(colours_, palette.pixel, sizeof colours_);
     return ChangedRects(geometry, lock, changed);
 }
@@ -141,6 +151,7 @@ void ChangeTracker::Remember(const BlitSource& source, const BlitGeometry& geome
         std::memcpy(previous_.data() + size_t{y} * width_,
                     source.pixels + size_t{y} * source.lineBytes, width_);
     marks_.assign(size_t{grid_.across} * grid_.down, kSkip);
+    copyHolds_ = true;
     geometry_ = geometry;
     std::memcpy(colours_, palette.pixel, sizeof colours_);
 }

@@ -6,7 +6,7 @@
 // rectangles to blit again. Everything else on the surface is still what the last blit wrote,
 // which the tracker makes sure of (same surface, untouched since, same blitter); where it cannot,
 // the whole frame is drawn. An effect that knows where it drew may say so (ChangeNote); then only
-// those parts are compared.
+// those parts are compared, or, where it knows they changed (an exact note), shown as they are.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +53,8 @@ class ChangeTracker {
                       std::vector<display::PixelRect>& changed) const;
 
     bool known_ = false;         // a frame was drawn and nothing has touched its surface since
-    std::vector<BYTE> previous_; // the last image, lines without gaps
+    std::vector<BYTE> previous_; // the last image, lines without gaps, when copyHolds_
+    bool copyHolds_ = false;     // false once tiles were shown as an exact note named them
     std::vector<uint8_t> marks_; // per tile: to compare, then changed in this frame
     ULONG width_ = 0, height_ = 0;
     TileGrid grid_{};
