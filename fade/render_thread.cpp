@@ -55,10 +55,11 @@ void FadeRenderThread(void*) {
     while (!StopRequested()) {
         BYTE* image = BeginFrame();
         if (image != nullptr) {
-            // A buffer found anew holds no frame of ours: the blitter compares it whole.
+            // A buffer found anew holds no frame of ours: the blitter compares it whole. Else
+            // the colours changed in the tiles the copy marked, nearly all over them.
             if (image == shown) {
                 RenderFadeFrame(scene, image, &changes);
-                NoteDrawnAreas(areas, TileAreas(marks, marks, width, height, areas));
+                NoteChangedAreas(areas, TileAreas(marks, marks, width, height, areas));
             } else {
                 RenderFadeFrame(scene, image);
             }

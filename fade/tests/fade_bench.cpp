@@ -1,16 +1,12 @@
-// A whole colour-fade frame (draw, move, smooth, copy, and the marks of where the copy changed
-// the frame, under the default palette) of each drawing style beside a memcpy of the same
-// bytes.
+// A whole colour-fade frame (draw, move, smooth, copy) of each drawing style beside a memcpy of
+// the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "../../framework/tests/bench_ratio.h"
 #include "fade_frame.h"
-#include "fade_palette.h"
-#include "framework/lit_tiles.h"
 
 namespace {
 
@@ -24,22 +20,12 @@ template <DrawingStyle kStyle, MotionRule kMotion> void FadeFrame(benchmark::Sta
     FadeScene scene{
         kStyle,         kMotion, points.data(), count, somnara::framework::Image{work.data(), w, h},
         PointsFit(w, h)};
-    RGB2 palette[256] = {};
-    UploadFadePalette(
-        {{0, 0, 0}, {255, 80, 0}, {255, 210, 155}}, 99, 49, // the defaults
-        [](void* p, ULONG first, ULONG n, const RGB2* entries) {
-            std::copy_n(entries, n, static_cast<RGB2*>(p) + first);
-        },
-        palette);
-    std::vector<uint8_t> marks(somnara::framework::AreaTileCount(w, h));
-    const somnara::framework::ChangedTiles changes{w, h, somnara::framework::FirstLitIndex(palette),
-                                                   marks.data()};
     srandom(1);
     InitialisePoints(points.data(), count, w, h);
     for (int frame = 0; frame < 100; ++frame)
-        RenderFadeFrame(scene, shown.data(), &changes); // trails
+        RenderFadeFrame(scene, shown.data()); // trails
     somnara::bench::RunAgainstCopy(state, shown.data(), work.data(), work.size(),
-                                   [&] { RenderFadeFrame(scene, shown.data(), &changes); });
+                                   [&] { RenderFadeFrame(scene, shown.data()); });
 }
 
 #define FADE_BENCH(style, motion, name)                                                            \
