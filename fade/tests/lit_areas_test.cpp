@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../../framework/tests/area_support.h"
 #include "fade_frame.h"
 #include "fade_palette.h"
 #include "framework/lit_tiles.h"
@@ -61,13 +62,7 @@ TEST(LitTiles, AreasHoldEveryPixelWhoseColourChangesInARun) {
                             const size_t i = size_t(y * w + x);
                             if (colour(shown[i]) == colour(was[i])) continue;
                             ++changedPixels;
-                            ASSERT_TRUE(std::any_of(areas.begin(), areas.end(),
-                                                    [&](const ImageArea& a) {
-                                                        return ULONG(x) >= a.left &&
-                                                               ULONG(x) < a.right &&
-                                                               ULONG(y) >= a.top &&
-                                                               ULONG(y) < a.bottom;
-                                                    }))
+                            ASSERT_TRUE(somnara::test::InAnyArea(areas, x, y))
                                 << "frame " << frame << " pixel " << x << "," << y;
                         }
                 }

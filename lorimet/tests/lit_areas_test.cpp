@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../framework/tests/area_support.h"
 #include "framework/lit_tiles.h"
 #include "framework/tile_areas.h"
 #include "line_kernel.h"
@@ -50,11 +51,7 @@ TEST(LitAreas, HoldEveryPixelWhoseColourChangesInARun) {
                     const size_t i = size_t(y * kImageWidth + x);
                     if (shown(picture[i]) == shown(was[i])) continue;
                     ++changedPixels;
-                    ASSERT_TRUE(std::any_of(areas.begin(), areas.end(),
-                                            [&](const ImageArea& a) {
-                                                return ULONG(x) >= a.left && ULONG(x) < a.right &&
-                                                       ULONG(y) >= a.top && ULONG(y) < a.bottom;
-                                            }))
+                    ASSERT_TRUE(somnara::test::InAnyArea(areas, x, y))
                         << "frame " << frame << " pixel " << x << "," << y;
                 }
         }

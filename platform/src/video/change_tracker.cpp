@@ -107,14 +107,14 @@ bool ChangeTracker::Compare(const BlitSource& source, const BlitGeometry& geomet
     const bool samePalette = std::memcmp(palette.pixel, colours_, sizeof colours_) == 0;
     if (follows && note.exact && samePalette) {
         // The tiles named are shown as they are: the copy is left behind.
-        MarkTilesToCompare(palette, note);
+        MarkTilesToCompare(samePalette, note);
         copyHolds_ = false;
     } else if (!copyHolds_) {
         Remember(source, geometry, palette);
         return false;
     } else {
-        MarkTilesToCompare(palette, follows ? note : ChangeNote{});
-        CompareMarkedTiles(source, palette.pixel);
+        MarkTilesToCompare(samePalette, follows ? note : ChangeNote{});
+        CompareMarkedTiles(source, palette.pixel, samePalette);
     }
     std::memcpy(colours_, palette.pixel, sizeof colours_);
     return ChangedRects(geometry, lock, changed);
@@ -156,9 +156,9 @@ void ChangeTracker::Remember(const BlitSource& source, const BlitGeometry& geome
     std::memcpy(colours_, palette.pixel, sizeof colours_);
 }
 
-void ChangeTracker::MarkTilesToCompare(const BlitPalette& palette, const ChangeNote& note) {
+void ChangeTracker::MarkTilesToCompare(bool samePalette, const ChangeNote& note) {
     // A new palette may change the colour of any pixel, said to have changed or not.
-    if (!note.given || std::memcmp(palette.pixel, colours_, sizeof colours_) != 0) {
+    if (!note.given || !samePalette) {
         std::fill(marks_.begin(), marks_.end(), kLook);
         return;
     }
@@ -172,8 +172,8 @@ void ChangeTracker::MarkTilesToCompare(const BlitPalette& palette, const ChangeN
     }
 }
 
-void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t* colours) {
-    const bool samePalette = std::memcmp(colours, colours_, sizeof colours_) == 0;
+void ChangeTracker::CompareMarkedTiles(const BlitSource& source, const uint32_t* colours,
+                                       bool samePalette) {
     // Held apart from the members: the marks' byte stores could change any of those, so the
     // loops would read them again at every tile.
     const ULONG across = grid_.across, tileWidth = grid_.tileWidth, width = width_;

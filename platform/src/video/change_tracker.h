@@ -42,11 +42,12 @@ class ChangeTracker {
                      const display::SurfaceLock& lock) const;
     void Remember(const BlitSource& source, const BlitGeometry& geometry,
                   const BlitPalette& palette);
-    // Which tiles to look at: all of them, or those the note names.
-    void MarkTilesToCompare(const BlitPalette& palette, const ChangeNote& note);
+    // Which tiles to look at: all of them, or those the note names (under the palette the copy
+    // was shown through).
+    void MarkTilesToCompare(bool samePalette, const ChangeNote& note);
     // Keeps the marks of the tiles whose colours differ from the copy's and brings the copy up to
-    // date; newColours is the palette now, the copy shows colours_.
-    void CompareMarkedTiles(const BlitSource& source, const uint32_t* newColours);
+    // date; newColours is the palette now, the copy shows colours_ (the same when samePalette).
+    void CompareMarkedTiles(const BlitSource& source, const uint32_t* newColours, bool samePalette);
     // The changed tiles as a few window rectangles, or one full-width band where the server
     // spends less on that; false when the band is the whole frame.
     bool ChangedRects(const BlitGeometry& geometry, const display::SurfaceLock& lock,
