@@ -80,6 +80,10 @@ class Backend {
 
     // The descriptors whose input the loop waits for (the display connection); may be none.
     virtual std::vector<int> Descriptors() = 0;
+    // True when the window system's events can wait for the next frame that is due: while one is
+    // expected, the loop then sleeps until it, not waking for each event as it comes (such as
+    // the server's word, just after a frame, that it read it).
+    virtual bool EventsWaitForFrame() const { return false; }
     // Hands every event waiting to the sink, without blocking; called after Present in each
     // round, since showing may read events. Returns when the loop must come round again though
     // no descriptor becomes readable (in a frame, when no descriptor shows the window system's

@@ -133,6 +133,10 @@ void Loop(State& s) {
     std::vector<TopLevelView> views;
     std::unordered_map<HWND, uint64_t> shown;
     bool showPending = true; // a surface or the layout changed since the last frame shown
+    // After a frame was shown the next is expected by the time it is due: until then the loop
+    // wakes for it then, whatever else woke it meanwhile (the server's word that it read the
+    // frame), and a blitter's frame need not wake it before.
+    Clock::time_point expectedBy{};
     while (!Stopping(s)) {
         bool presented = false;
         RunTasks(s);
@@ -160,16 +164,16 @@ void Loop(State& s) {
         }
         // Events last: showing a frame may have read some from the connection.
         Clock::time_point deadline = backend.Dispatch(router);
-        // A frame shown is usually followed by the next: the loop wakes when that is due, so the
-        // blitter's new frame need not wake it before.
         const Clock::time_point due = backend.NextFrameDue();
-        const bool framesDue = presented || showPending || hostedShowing || s.wake;
+        if (presented) expectedBy = due == Backend::kNever ? Clock::time_point{} : due;
+        const bool framesDue = Clock::now() < expectedBy || showPending || hostedShowing || s.wake;
         if (framesDue) deadline = std::min(deadline, due);
         s.wakesForNextFrame = framesDue && due != Backend::kNever;
         // Read after that store, as SurfaceChanged stores before it reads: one of the two sees
         // what the other stored.
         if (s.surfacesChanged) deadline = std::min(deadline, due);
-        s.wakeEvent.SleepUntil(backend.Descriptors(), deadline);
+        const bool eventsWait = s.wakesForNextFrame && backend.EventsWaitForFrame();
+        s.wakeEvent.SleepUntil(eventsWait ? std::vector<int>{} : backend.Descriptors(), deadline);
     }
     ShutDownHosting();
     s.backend.reset();

@@ -49,8 +49,11 @@ void WakeEvent::SleepUntil(const std::vector<int>& descriptors,
         wait = &timeout;
     }
     // The timeout is kept to the nanosecond: the loop never wakes before the deadline.
-    if (ppoll(fds.data(), fds.size(), wait, nullptr) < 0 && errno != EINTR)
-        std::perror("platform: display: ppoll");
+    if (ppoll(fds.data(), fds.size(), wait, nullptr) < 0) {
+        if (errno != EINTR) std::perror("platform: display: ppoll");
+        fds[0].revents = POLLIN; // unknown: the wake-ups are taken all the same
+    }
+    if (fds[0].revents == 0) return;
     uint64_t count;
     [[maybe_unused]] ssize_t taken = read(descriptor_, &count, sizeof count);
 }

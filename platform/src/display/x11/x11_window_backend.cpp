@@ -118,6 +118,8 @@ class X11WindowBackend final : public Backend {
         if (gone_) return {};
         return {ConnectionNumber(display_)};
     }
+    // Its events only resize, redraw or end the picture, none of them sooner than a frame.
+    bool EventsWaitForFrame() const override { return true; }
 
     Clock::time_point Dispatch(InputSink& sink) override {
         int width = info_.cx, height = info_.cy;
