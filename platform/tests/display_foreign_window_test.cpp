@@ -294,9 +294,9 @@ TEST_F(ForeignWindow, EveryChangeReachesTheWindowThroughBothImages) {
     }
 }
 
-// How often the display thread was switched out (slept or was preempted) so far; -1 when it is
-// not found.
-long DisplayThreadSwitches() {
+// How often the display thread was switched out (slept or was preempted; with sleepsOnly, slept)
+// so far; -1 when it is not found.
+long DisplayThreadSwitches(bool sleepsOnly = false) {
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string name;
@@ -304,7 +304,8 @@ long DisplayThreadSwitches() {
         std::ifstream status(task.path() / "status");
         long switches = 0;
         for (std::string line; std::getline(status, line);)
-            if (line.find("ctxt_switches:") != std::string::npos)
+            if (sleepsOnly ? line.rfind("voluntary_ctxt_switches:", 0) == 0
+                           : line.find("ctxt_switches:") != std::string::npos)
                 switches += std::stol(line.substr(line.find(':') + 1));
         return switches;
     }
@@ -322,6 +323,22 @@ TEST_F(ForeignWindow, TheDisplayThreadSleepsWhileNothingIsShown) {
     ASSERT_GE(before, 0);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_LT(DisplayThreadSwitches() - before, 20);
+}
+
+// While frames come, the display thread sleeps once a frame, until it is due: the server's word
+// that it read the frame before and the blitter's next frame wait for that wake-up.
+TEST_F(ForeignWindow, TheDisplayThreadSleepsOnceAFrameWhileFramesCome) {
+    UseWindow(window_, 30);
+    FullScreenPicture picture;
+    ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    const long before = DisplayThreadSwitches(true);
+    ASSERT_GE(before, 0);
+    const int frames = 30;
+    for (int frame = 0; frame < frames; ++frame) {
+        picture.SetPixel(0, 0, BYTE(1 + frame % 2)); // each frame puts a change
+        picture.Frame();
+    }
+    EXPECT_LT(DisplayThreadSwitches(true) - before, frames * 3 / 2);
 }
 
 // A cap below the refresh holds a render loop that never sleeps to it (the programs' -max-fps).
