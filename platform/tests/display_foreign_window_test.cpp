@@ -395,6 +395,19 @@ TEST_F(ForeignWindow, TheWindowsEndIsOneLine) {
     EXPECT_EQ(reasons[0].find('\n'), std::string::npos);
 }
 
+// At a low frame rate the window's end is seen at once, not with the next frame.
+TEST_F(ForeignWindow, TheWindowsEndIsSeenAtOnceAtALowRate) {
+    UseWindow(window_, 1);
+    FullScreenPicture picture;
+    // Just after a frame was shown: the next is due in a second.
+    ASSERT_TRUE(ShowsPicture(picture, window_, 320, 200));
+    const auto destroyed = std::chrono::steady_clock::now();
+    XDestroyWindow(x_, window_);
+    XSync(x_, False);
+    ASSERT_TRUE(LostReported());
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyed, std::chrono::milliseconds(250));
+}
+
 TEST_F(ForeignWindow, TheServersEndIsOneLine) {
     UseWindow(window_);
     FullScreenPicture picture;

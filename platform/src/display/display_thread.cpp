@@ -34,6 +34,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The longest a backend's events wait for the frame that is due (EventsWaitForFrame): at a low
+// frame rate the window's end or a new size is still seen at once.
+constexpr auto kLongestEventWait = std::chrono::milliseconds(50);
+
 struct Task {
     std::function<void()> run;
     bool done = false;
@@ -172,7 +176,8 @@ void Loop(State& s) {
         // Read after that store, as SurfaceChanged stores before it reads: one of the two sees
         // what the other stored.
         if (s.surfacesChanged) deadline = std::min(deadline, due);
-        const bool eventsWait = s.wakesForNextFrame && backend.EventsWaitForFrame();
+        const bool eventsWait = s.wakesForNextFrame && backend.EventsWaitForFrame() &&
+                                due - Clock::now() <= kLongestEventWait;
         s.wakeEvent.SleepUntil(eventsWait ? std::vector<int>{} : backend.Descriptors(), deadline);
     }
     ShutDownHosting();
