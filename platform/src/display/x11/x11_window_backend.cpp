@@ -118,7 +118,7 @@ class X11WindowBackend final : public Backend {
         if (gone_) return {};
         return {ConnectionNumber(display_)};
     }
-    // Its events only resize, redraw or end the picture, none of them sooner than a frame.
+    // Its events only resize, redraw or end the picture: none must be seen before the next frame.
     bool EventsWaitForFrame() const override { return true; }
 
     Clock::time_point Dispatch(InputSink& sink) override {
