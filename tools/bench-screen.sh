@@ -6,7 +6,8 @@
 # build/bin/damage-count), CPU milliseconds per frame, and ours/peer per frame. The floor is
 # build/bin/xshm-floor putting, frame for frame, only where the module's recorded frames change
 # colour (its CPU and the server's per frame), plus the module's kernel time per frame from its
-# benchmark (tools/bench.sh; "-" where no benchmark has the module's image size). Then ours again
+# benchmark (tools/bench.sh; "-" where no benchmark has the module's image size); ours/floor is
+# also given for each round on its own, since runs of the same program differ. Then ours again
 # on the background layer of a headless sway's output of the same size (-layer; CPU = program +
 # sway, frames = the surface commits in its protocol log, which costs it a little), when sway is
 # installed. A measurement,
@@ -30,7 +31,7 @@ while getopts "b:g:r:s:w:" option; do
     r) rounds="$OPTARG" ;;
     s) seconds="$OPTARG" ;;
     w) warmup="$OPTARG" ;;
-    *) sed -n '15,22p' "$0" >&2; exit 2 ;;
+    *) sed -n '16,23p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -215,24 +216,31 @@ echo "$screen window on Xvfb; $rounds rounds of $seconds s; CPU = program tree +
 echo "floor = xshm-floor's puts of the recorded colour changes + the kernel's time per frame;"
 echo "sent = share of the picture put per frame, measured in a pass of its own."
 echo
-echo "| module | peer | ours CPU s/s | peer CPU s/s | ours fps | peer fps | ours CPU ms/frame | peer CPU ms/frame | ours/peer per frame | puts ms/frame | kernel ms/frame | floor ms/frame | ours/floor | ours sent | floor sent |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| module | peer | ours CPU s/s | peer CPU s/s | ours fps | peer fps | ours CPU ms/frame | peer CPU ms/frame | ours/peer per frame | puts ms/frame | kernel ms/frame | floor ms/frame | ours/floor | ours/floor by round | ours sent | floor sent |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for m in "${modules[@]}"; do
   awk -v m="$m" -v peer="$(peer_of "$m")" -v tick="$tick" -v time="$((rounds * seconds))" \
       -v kernel="$(kernel_ms "$m")" -v sent="$(awk -v m="$m" '$1 == "ours:" m { print $2 }' "$work/shares")" \
       -v floorSent="$(awk -v m="$m" '$1 == "floor:" m { print $2 }' "$work/shares")" '
-    $1 == "ours:" m { ct += $2; cf += $3 }
+    $1 == "ours:" m { ct += $2; cf += $3; ++ours; ort[ours] = $2; orf[ours] = $3 }
     $1 == "peer:" m { pt += $2; pf += $3 }
-    $1 == "floor:" m { ft += $2; ff += $3 }
+    $1 == "floor:" m { ft += $2; ff += $3; ++floors; frt[floors] = $2; frf[floors] = $3 }
     END {
+      # Each round on its own: how far apart the rounds are shows how far the table can be trusted.
+      byRound = ""
+      for (r = 1; r <= ours && r <= floors; ++r) {
+        rf = frf[r] ? 1000 * frt[r] / tick / frf[r] + (kernel == "-" ? 0 : kernel) : 0
+        byRound = byRound (r > 1 ? " " : "") \
+                  ((orf[r] && rf) ? sprintf("%.2f", 1000 * ort[r] / tick / orf[r] / rf) : "-")
+      }
       oc = ct / tick / time; pc = pt / tick / time; of = cf / time; pfps = pf / time
       om = cf ? 1000 * ct / tick / cf : 0; pm = pf ? 1000 * pt / tick / pf : 0
       fm = ff ? 1000 * ft / tick / ff : 0
       floor = kernel == "-" ? fm : fm + kernel
-      printf "| %s | %s | %.2f | %.2f | %.1f | %.1f | %.2f | %.2f | %s | %.2f | %s | %s%.2f | %s | %.1f%% | %.1f%% |\n",
+      printf "| %s | %s | %.2f | %.2f | %.1f | %.1f | %.2f | %.2f | %s | %.2f | %s | %s%.2f | %s | %s | %.1f%% | %.1f%% |\n",
              m, peer, oc, pc, of, pfps, om, pm, (om && pm) ? sprintf("%.2f", om / pm) : "-", fm,
              kernel, kernel == "-" ? ">" : "", floor, (om && floor) ? sprintf("%.2f", om / floor) : "-",
-             100 * sent, 100 * floorSent
+             byRound, 100 * sent, 100 * floorSent
     }' "$work/samples"
 done
 
