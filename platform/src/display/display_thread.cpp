@@ -168,16 +168,17 @@ void Loop(State& s) {
         }
         // Events last: showing a frame may have read some from the connection.
         Clock::time_point deadline = backend.Dispatch(router);
-        const Clock::time_point due = backend.NextFrameDue();
+        const Clock::time_point due = backend.NextFrameDue(), now = Clock::now();
         if (presented) expectedBy = due == Backend::kNever ? Clock::time_point{} : due;
-        const bool framesDue = Clock::now() < expectedBy || showPending || hostedShowing || s.wake;
+        const bool framesDue = now < expectedBy || showPending || hostedShowing || s.wake;
         if (framesDue) deadline = std::min(deadline, due);
-        s.wakesForNextFrame = framesDue && due != Backend::kNever;
+        const bool wakesForNextFrame = framesDue && due != Backend::kNever;
+        s.wakesForNextFrame = wakesForNextFrame;
         // Read after that store, as SurfaceChanged stores before it reads: one of the two sees
         // what the other stored.
         if (s.surfacesChanged) deadline = std::min(deadline, due);
-        const bool eventsWait = s.wakesForNextFrame && backend.EventsWaitForFrame() &&
-                                due - Clock::now() <= kLongestEventWait;
+        const bool eventsWait =
+            wakesForNextFrame && backend.EventsWaitForFrame() && due - now <= kLongestEventWait;
         s.wakeEvent.SleepUntil(eventsWait ? std::vector<int>{} : backend.Descriptors(), deadline);
     }
     ShutDownHosting();
