@@ -14,7 +14,7 @@ import time
 
 from harness import check, environment_of, expect_drawing, main, process_state, wait_until
 
-MODULE = "ambrel"  # a fade: its picture moves slowly and steadily, so a jump shows
+MODULE = "tarsel"  # a fade whose triangle bounces steadily across the picture, so a jump shows
 HACK_FOLDER = "/usr/libexec/xscreensaver"
 STOP_S = 3  # how long the unlock dialog stands
 SKIP = 77  # CTest's SKIP_RETURN_CODE for this test
@@ -41,7 +41,7 @@ def press(session, key):
 
 def mate_screensaver(session):
     session.write_user_file(f".local/share/applications/screensavers/somnara-{MODULE}.desktop",
-                            "\n".join(["[Desktop Entry]", "Type=Application", "Name=Ambrel",
+                            "\n".join(["[Desktop Entry]", "Type=Application", "Name=Tarsel",
                                        f"Exec={HACK_FOLDER}/somnara-{MODULE} --root",
                                        "Categories=Screensaver;", ""]))
     # GSettings in a key file of the temporary HOME: no settings service needed.
@@ -75,13 +75,15 @@ def mate_screensaver(session):
     time.sleep(STOP_S)
     press(session, "Escape")
     wait_until(lambda: process_state(pid) not in ("T", None), 10, "the daemon to resume ours")
-    after = wait_until(lambda: (lambda i: i if i.rgb != before.rgb else None)(session.grab()),
-                       10, "ours to draw again after the dialog")
+    # The daemon clears its window as the dialog goes, and ours paints it again at its next
+    # frame: the first lit picture that differs is ours again.
+    after = wait_until(lambda: (lambda i: i if i.rgb != before.rgb and i.lit_fraction() > 0.02
+                                else None)(session.grab()), 10, "ours to draw again after the dialog")
     check(session.ours_by_path(f"{HACK_FOLDER}/somnara-{MODULE}") == [pid],
           "ours did not survive the stop")
     time.sleep(STOP_S)
     later = session.grab()
-    session.shot(later, "mate-screensaver-ambrel")
+    session.shot(later, f"mate-screensaver-{MODULE}")
     span = later.mean_difference(after)  # how far the stop's length of animation goes
     resumed = after.mean_difference(before)
     print(f"after the stop: {resumed:.2f} from the last picture; {span:.2f} over {STOP_S} s "
