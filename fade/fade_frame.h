@@ -21,10 +21,12 @@ struct FadeScene {
     bool pointsFit;        // false: an image too small for the margins shows no points
 };
 
-// Draws the points in index 255, moves them one step, smooths the work image and copies it to
-// destination (imageWidth x imageHeight bytes); with changes, destination holds the frame before
-// and the copy marks the tiles where it can show another colour (framework/lit_tiles.h).
-void RenderFadeFrame(FadeScene& scene, BYTE* destination,
-                     const framework::ChangedTiles* changes = nullptr);
+// Draws the points in index 255 (kFreshIndex), moves them one step, smooths the work image and
+// copies it to destination (imageWidth x imageHeight bytes).
+void RenderFadeFrame(FadeScene& scene, BYTE* destination);
+// The same frame where the work image is the one shown: with changes, also marks the tiles where
+// it can show another colour than the frame before (framework/lit_tiles.h, with kFreshIndex as
+// the stroke).
+void RenderFadeFrameInPlace(FadeScene& scene, const framework::ChangedTiles* changes = nullptr);
 
 } // namespace somnara::fade

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "drawing.h"
 #include "fade_frame.h"
 #include "fade_palette.h"
 #include "family.h"
@@ -49,21 +50,22 @@ void FadeRenderThread(void*) {
     const FadeColours colours{settings.firstColor, settings.middleColor, settings.finalColor};
     RGB2 palette[256] = {};
     UploadFadePalette(colours, settings.fadeLength, settings.middlePosition, SendPalette, palette);
-    const ChangedTiles changes{width, height, FirstLitIndex(palette), marks};
+    const ChangedTiles changes{width, height, FirstLitIndex(palette), kFreshIndex, marks};
 
-    const BYTE* shown = nullptr; // the image buffer the last frame was drawn into
     while (!StopRequested()) {
         BYTE* image = BeginFrame();
-        if (image != nullptr) {
-            // A buffer found anew holds no frame of ours: the blitter compares it whole. Else
-            // the colours changed in the tiles the copy marked, nearly all over them.
-            if (image == shown) {
-                RenderFadeFrame(scene, image, &changes);
-                NoteChangedAreas(areas, TileAreas(marks, marks, width, height, areas));
-            } else {
-                RenderFadeFrame(scene, image);
-            }
-            shown = image;
+        if (image == scene.work.pixels) {
+            // The trails live in the image buffer, which holds them from frame to frame: each
+            // frame is smoothed where it is shown, and the colours changed in the tiles the
+            // pass marked, nearly all over them.
+            RenderFadeFrameInPlace(scene, &changes);
+            NoteChangedAreas(areas, TileAreas(marks, marks, width, height, areas));
+        } else if (image != nullptr) {
+            // A buffer found anew holds no frame of ours, and the blitter compares it whole. The
+            // frame goes on from the trails where they are, and the buffer keeps them from now
+            // on; the one they were in lives as long as saving.
+            RenderFadeFrame(scene, image);
+            scene.work.pixels = image;
         }
         PresentFrame();
         YieldAfterFrame();

@@ -1,5 +1,5 @@
-// A whole colour-fade frame (draw, move, smooth, copy) of each drawing style beside a memcpy of
-// the same bytes.
+// A whole colour-fade frame (draw, move, smooth where it is shown) of each drawing style beside a
+// memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -23,9 +23,9 @@ template <DrawingStyle kStyle, MotionRule kMotion> void FadeFrame(benchmark::Sta
     srandom(1);
     InitialisePoints(points.data(), count, w, h);
     for (int frame = 0; frame < 100; ++frame)
-        RenderFadeFrame(scene, shown.data()); // trails
+        RenderFadeFrameInPlace(scene); // trails
     somnara::bench::RunAgainstCopy(state, shown.data(), work.data(), work.size(),
-                                   [&] { RenderFadeFrame(scene, shown.data()); });
+                                   [&] { RenderFadeFrameInPlace(scene); });
 }
 
 #define FADE_BENCH(style, motion, name)                                                            \

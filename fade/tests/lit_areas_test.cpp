@@ -1,5 +1,6 @@
-// The fades tell the blitter the tiles their copy changed where the indices show: in a run of the
-// effect every pixel whose colour changes lies in them.
+// The fades smooth each frame where it is shown and tell the blitter the tiles the pass changed
+// where the indices show: the frames are those the copying form gives, and in a run of the effect
+// every pixel whose colour changes lies in the tiles named.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "../../framework/tests/area_support.h"
+#include "drawing.h"
 #include "fade_frame.h"
 #include "fade_palette.h"
 #include "framework/lit_tiles.h"
@@ -42,19 +44,28 @@ TEST(LitTiles, AreasHoldEveryPixelWhoseColourChangesInARun) {
                 const auto colour = [&](BYTE v) {
                     return palette[v].bRed << 16 | palette[v].bGreen << 8 | palette[v].bBlue;
                 };
-                std::vector<FadePoint> points(count);
-                std::vector<BYTE> work(size_t(w * h), 0), shown(work.size(), 0), was(work.size());
-                FadeScene scene{style, motion, points.data(), count, Image{work.data(), w, h},
+                // The frames smoothed where they are shown, beside the same frames copied out.
+                std::vector<FadePoint> points(count), copiedPoints(count);
+                std::vector<BYTE> shown(size_t(w * h), 0), work(shown.size(), 0),
+                    copied(shown.size()), was(shown.size());
+                FadeScene scene{style, motion, points.data(), count, Image{shown.data(), w, h},
                                 true};
+                FadeScene copying{
+                    style, motion, copiedPoints.data(), count, Image{work.data(), w, h}, true};
                 srandom(3);
                 InitialisePoints(points.data(), count, w, h);
+                copiedPoints = points;
                 std::vector<uint8_t> marks(AreaTileCount(w, h), 0);
-                const ChangedTiles changes{w, h, firstLit, marks.data()};
+                const ChangedTiles changes{w, h, firstLit, kFreshIndex, marks.data()};
                 std::vector<ImageArea> areas(MostTileAreas(w, h));
                 size_t changedPixels = 0;
                 for (int frame = 0; frame < 80; ++frame) {
                     was = shown;
-                    RenderFadeFrame(scene, shown.data(), &changes);
+                    srandom(unsigned(frame));
+                    RenderFadeFrameInPlace(scene, &changes);
+                    srandom(unsigned(frame));
+                    RenderFadeFrame(copying, copied.data());
+                    ASSERT_EQ(shown, copied) << "frame " << frame;
                     areas.resize(MostTileAreas(w, h));
                     areas.resize(TileAreas(marks.data(), marks.data(), w, h, areas.data()));
                     for (LONG y = 0; y < h; ++y)

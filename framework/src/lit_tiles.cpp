@@ -2,61 +2,82 @@
 #include "framework/lit_tiles.h"
 
 #include <algorithm>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#include "smoothing_paths.h"
+
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace somnara::framework {
 
 namespace {
 
-// Bit i set where pixel i of the n (at most 32) was copied over another index while either is
-// firstLit or above.
-uint32_t ChangedScalar(const BYTE* now, const BYTE* was, LONG n, unsigned firstLit) {
-    uint32_t bits = 0;
-    for (LONG i = 0; i < n; ++i)
-        if (now[i] != was[i] && std::max<unsigned>(now[i], was[i]) >= firstLit) bits |= 1u << i;
-    return bits;
-}
-
-// Copies one row's columns [x, x1) of one tile from src to dst, marking the tile where that
-// changes dst.
-void CopyPieceMarking(BYTE* dst, const BYTE* src, LONG x, LONG x1, uint8_t* bandMarks,
-                      unsigned firstLit) {
-    if (ChangedScalar(src + x, dst + x, x1 - x, firstLit) != 0) bandMarks[x / kAreaTileWidth] = 1;
-    std::memcpy(dst + x, src + x, static_cast<size_t>(x1 - x));
-}
-
-// Copies one row's columns [x0, x1) from src to dst, marking the tiles where that changes dst.
-void CopyRowMarking(BYTE* dst, const BYTE* src, LONG x0, LONG x1, uint8_t* bandMarks,
-                    unsigned firstLit) {
-    LONG x = x0;
-    const LONG firstEdge =
-        std::min(x1, (x0 + kAreaTileWidth - 1) / kAreaTileWidth * kAreaTileWidth);
-    if (x < firstEdge) CopyPieceMarking(dst, src, x, firstEdge, bandMarks, firstLit);
-    x = firstEdge;
-#if defined(__SSE2__)
-    // A tile's row at a time, each pixel read once: the same where the indices are, or where
-    // both are below firstLit.
-    static_assert(kAreaTileWidth == 16);
-    if (firstLit != 0) {
-        const __m128i darkest = _mm_set1_epi8(static_cast<char>(firstLit - 1));
-        for (; x + 16 <= x1; x += 16) {
-            const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-            const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), now);
-            const __m128i most = _mm_max_epu8(_mm_max_epu8(now, was), darkest);
-            const __m128i same =
-                _mm_or_si128(_mm_cmpeq_epi8(now, was), _mm_cmpeq_epi8(most, darkest));
-            bandMarks[x / kAreaTileWidth] |= _mm_movemask_epi8(same) != 0xFFFF;
-        }
+// Whether any of the n pixels changed so that it may show another colour (ChangedTiles); without
+// branches on the pixels, whose changes follow no pattern.
+bool ChangedScalar(const BYTE* now, const BYTE* was, LONG n, const ChangedTiles& tiles) {
+    unsigned changed = 0;
+    for (LONG i = 0; i < n; ++i) {
+        const unsigned after = now[i], before = was[i];
+        changed |= unsigned((after != before) | (before == tiles.stroke)) &
+                   unsigned(std::max(after, before) >= tiles.firstLit);
     }
-#endif
-    for (; x < x1; x += kAreaTileWidth)
-        CopyPieceMarking(dst, src, x, std::min(x1, x + kAreaTileWidth), bandMarks, firstLit);
+    return changed != 0;
 }
+
+#if defined(__x86_64__) || defined(__SSE2__)
+
+// Unchanged (per byte, all ones) where the indices are the same and not the stroke's, or where
+// both are below firstLit (none above darkest).
+inline __m128i Unchanged(__m128i now, __m128i was, __m128i darkest, __m128i stroke,
+                         __m128i strokeShown) {
+    const __m128i struck = _mm_and_si128(_mm_cmpeq_epi8(was, stroke), strokeShown);
+    const __m128i most = _mm_max_epu8(_mm_max_epu8(now, was), darkest);
+    return _mm_or_si128(_mm_andnot_si128(struck, _mm_cmpeq_epi8(now, was)),
+                        _mm_cmpeq_epi8(most, darkest));
+}
+
+// Whole tiles from column x (a tile's first) on, a tile's row at a time, as far as they reach x1;
+// returns the column it stopped at. now[0] and was[0] are column x0.
+LONG MarkTilesSse2(const BYTE* now, const BYTE* was, LONG x0, LONG x, LONG x1, uint8_t* bandMarks,
+                   const ChangedTiles& tiles) {
+    const __m128i darkest = _mm_set1_epi8(static_cast<char>(tiles.firstLit - 1));
+    const __m128i stroke = _mm_set1_epi8(static_cast<char>(tiles.stroke));
+    const __m128i strokeShown = _mm_set1_epi8(tiles.stroke <= 255 ? char(-1) : 0);
+    for (; x + 16 <= x1; x += 16) {
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + (x - x0)));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + (x - x0)));
+        const __m128i same = Unchanged(n, w, darkest, stroke, strokeShown);
+        bandMarks[x / kAreaTileWidth] |= _mm_movemask_epi8(same) != 0xFFFF;
+    }
+    return x;
+}
+
+// The same two tiles at a time, passing over what is black in both (index 0 is below firstLit),
+// as most of a picture is away from the trails.
+__attribute__((target("avx2"))) LONG MarkTilesAvx2(const BYTE* now, const BYTE* was, LONG x0,
+                                                   LONG x, LONG x1, uint8_t* bandMarks,
+                                                   const ChangedTiles& tiles) {
+    const __m256i darkest = _mm256_set1_epi8(static_cast<char>(tiles.firstLit - 1));
+    const __m256i stroke = _mm256_set1_epi8(static_cast<char>(tiles.stroke));
+    const __m256i strokeShown = _mm256_set1_epi8(tiles.stroke <= 255 ? char(-1) : 0);
+    for (; x + 32 <= x1; x += 32) {
+        const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + (x - x0)));
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + (x - x0)));
+        const __m256i both = _mm256_or_si256(n, w);
+        if (_mm256_testz_si256(both, both)) continue;
+        const __m256i struck = _mm256_and_si256(_mm256_cmpeq_epi8(w, stroke), strokeShown);
+        const __m256i most = _mm256_max_epu8(_mm256_max_epu8(n, w), darkest);
+        const __m256i same = _mm256_or_si256(_mm256_andnot_si256(struck, _mm256_cmpeq_epi8(n, w)),
+                                             _mm256_cmpeq_epi8(most, darkest));
+        const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(same));
+        bandMarks[x / kAreaTileWidth] |= (bits & 0xFFFF) != 0xFFFF;
+        bandMarks[x / kAreaTileWidth + 1] |= (bits >> 16) != 0xFFFF;
+    }
+    return MarkTilesSse2(now, was, x0, x, x1, bandMarks, tiles);
+}
+
+#endif
 
 // Whether any of the columns [left, right) of the rows holds an index of firstLit or above.
 bool AnyLit(const BYTE* rows, size_t pitch, LONG count, LONG left, LONG right, unsigned firstLit) {
@@ -74,16 +95,35 @@ void ClearMarks(const ChangedTiles& tiles) {
     std::fill_n(tiles.marks, AreaTileCount(tiles.width, tiles.height), uint8_t{0});
 }
 
-void CopyMarkingChanges(BYTE* dst, const BYTE* src, size_t from, size_t count,
-                        const ChangedTiles& tiles) {
-    const size_t width = static_cast<size_t>(tiles.width), across = AreaTilesAcross(tiles.width);
-    // Row by row, so that each piece lies in one band of tiles.
-    for (size_t i = from, end = from + count; i < end;) {
-        const size_t row = i / width, x0 = i % width, x1 = std::min(width, x0 + (end - i));
-        CopyRowMarking(dst + row * width, src + row * width, static_cast<LONG>(x0),
-                       static_cast<LONG>(x1), tiles.marks + row / kAreaTileHeight * across,
-                       tiles.firstLit);
-        i += x1 - x0;
+void MarkChanges(const BYTE* now, const BYTE* was, LONG row, LONG x0, LONG x1,
+                 const ChangedTiles& tiles) {
+    static_assert(kAreaTileWidth == 16);
+    uint8_t* const bandMarks =
+        tiles.marks + static_cast<size_t>(row / kAreaTileHeight) * AreaTilesAcross(tiles.width);
+    LONG x = x0;
+    const LONG firstEdge =
+        std::min(x1, (x0 + kAreaTileWidth - 1) / kAreaTileWidth * kAreaTileWidth);
+    if (x < firstEdge && ChangedScalar(now, was, firstEdge - x, tiles))
+        bandMarks[x / kAreaTileWidth] = 1;
+    x = firstEdge;
+#if defined(__x86_64__) || defined(__SSE2__)
+    if (tiles.firstLit != 0) {
+        switch (ChosenPixelPath()) {
+        case PixelPath::Avx2:
+            x = MarkTilesAvx2(now, was, x0, x, x1, bandMarks, tiles);
+            break;
+        case PixelPath::Sse2:
+            x = MarkTilesSse2(now, was, x0, x, x1, bandMarks, tiles);
+            break;
+        case PixelPath::Straight:
+            break;
+        }
+    }
+#endif
+    for (; x < x1; x += kAreaTileWidth) {
+        const LONG piece = std::min(x1, x + kAreaTileWidth) - x;
+        if (ChangedScalar(now + (x - x0), was + (x - x0), piece, tiles))
+            bandMarks[x / kAreaTileWidth] = 1;
     }
 }
 

@@ -1,4 +1,4 @@
-// The four-neighbour smoothing pass and the frame copy.
+// The four-neighbour smoothing pass, in place, and the frame copy.
 //
 // The pass is one serial chain along the linear index: b[i] = (b[i-1] + c[i]) >> 2, where
 // c[i] = old b[i+1] + new b[i-W] + old b[i+W] does not depend on the chain (the row above is
@@ -38,20 +38,14 @@ namespace somnara::framework {
 
 namespace {
 
-// Pixels [from, from + count) of the smoothed image into the frame, marking where they change it.
-void CopyFrame(BYTE* dst, const BYTE* b, LONG from, LONG count, const ChangedTiles* changes) {
-    if (changes)
-        CopyMarkingChanges(dst, b, static_cast<size_t>(from), static_cast<size_t>(count), *changes);
-    else
-        std::memcpy(dst + from, b + from, static_cast<size_t>(count));
-}
-
 // The pass as written, one pixel after the other; also the form used where the fast one cannot
 // start (tiny images).
-void SmoothStraight(BYTE* b, LONG width, LONG first, LONG end) {
+void SmoothStraight(BYTE* b, LONG width, LONG first, LONG end, const ChangedTiles* changes) {
     for (LONG i = first; i < end; ++i) {
+        const BYTE was = b[i];
         b[i] =
             static_cast<BYTE>((unsigned(b[i - 1]) + b[i + 1] + b[i - width] + b[i + width]) >> 2);
+        if (changes) MarkChanges(b + i, &was, i / width, i % width, i % width + 1, *changes);
     }
 }
 
@@ -249,51 +243,67 @@ std::atomic<SmoothingPath> chosenPath{SmoothingPath::Fastest};
 #if defined(SOMNARA_SMOOTH_SIMD)
 
 const Passes* ChoosePasses() {
-    switch (chosenPath.load(std::memory_order_relaxed)) {
-    case SmoothingPath::Fastest: {
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        return avx2 ? &kAvx2 : &kSse2;
-    }
-    case SmoothingPath::Sse2:
+    switch (ChosenPixelPath()) {
+    case PixelPath::Avx2:
+        return &kAvx2;
+    case PixelPath::Sse2:
         return &kSse2;
-    case SmoothingPath::Straight:
+    case PixelPath::Straight:
         return nullptr;
     }
     return nullptr;
 }
 
-void SmoothFast(BYTE* dst, BYTE* b, LONG width, LONG n, const Passes& passes,
-                const ChangedTiles* changes) {
+void SmoothFast(BYTE* b, LONG width, LONG n, const Passes& passes, const ChangedTiles* changes) {
     const LONG end = n - width; // one past the last smoothed index
     SegmentSums sums{};
     uint16_t* const cs = sums.c + kCarried; // entry 0: the segment's first pixel
     uint16_t* const ds = sums.d + kCarried;
 
     // The first pixels one by one: the composed form needs eight finished predecessors.
+    BYTE firstWas[kStart];
+    std::memcpy(firstWas, b + width, kStart);
     for (LONG k = -kStart; k < 0; ++k) {
         const LONG i = width + kStart + k;
         cs[k] = static_cast<uint16_t>(b[i + 1] + b[i - width] + b[i + width]);
         b[i] = static_cast<BYTE>((b[i - 1] + cs[k]) >> 2);
         ds[k] = k < 3 - kStart ? 0 : WeightedSum(cs + k);
     }
-    // Each segment is copied out once the next is smoothed: reading the frame just where the
-    // pass has stored (at the same place within a page, as the two images usually lie) would wait
-    // for those stores.
-    LONG copied = 0, finished = width + kStart;
-    for (LONG i = width + kStart; i < end;) {
-        // At most one row, so that the row above is finished for the whole segment.
-        const LONG length = std::min({kSegment, width, end - i});
+    if (changes) MarkChanges(b + width, firstWas, 1, 0, kStart, *changes);
+    // With changes, each segment's pixels are kept before the pass and compared once the next
+    // segment is smoothed: reading them just where the pass has stored would wait for those
+    // stores.
+    alignas(32) BYTE was[2][kSegment];
+    const BYTE* previousWas = nullptr; // the pixels of the segment before, before the pass
+    LONG previousRow = 0, previousX = 0, previousLength = 0;
+    LONG row = 1, x = kStart;
+    for (LONG i = width + kStart, k = 0; i < end; ++k) {
+        // Within one row, so that the row above is finished for the whole segment; segments
+        // then start at whole tiles of the marks.
+        const LONG length = std::min(kSegment, width - x);
         BYTE* out = b + i;
         passes.sums(cs, out + 1, out - width, out + width, length);
+        if (changes) std::memcpy(was[k % 2], out, static_cast<size_t>(length));
         passes.finish(out, ds, cs, sums.carries, length);
-        CopyFrame(dst, b, copied, finished - copied, changes);
-        copied = finished;
-        finished = i + length;
+        if (previousWas)
+            MarkChanges(b + previousRow * width + previousX, previousWas, previousRow, previousX,
+                        previousX + previousLength, *changes);
+        if (changes) previousWas = was[k % 2];
+        previousRow = row;
+        previousX = x;
+        previousLength = length;
         std::memmove(sums.c, sums.c + length, kCarried * sizeof sums.c[0]);
         std::memmove(sums.d, sums.d + length, kCarried * sizeof sums.d[0]);
         i += length;
+        x += length;
+        if (x == width) {
+            x = 0;
+            ++row;
+        }
     }
-    CopyFrame(dst, b, copied, n - copied, changes);
+    if (previousWas)
+        MarkChanges(b + previousRow * width + previousX, previousWas, previousRow, previousX,
+                    previousX + previousLength, *changes);
 }
 
 #endif
@@ -304,22 +314,49 @@ void SetSmoothingPath(SmoothingPath path) {
     chosenPath.store(path, std::memory_order_relaxed);
 }
 
-void SmoothAndCopy(BYTE* destination, const Image& image, const ChangedTiles* changes) {
+PixelPath ChosenPixelPath() {
+#if defined(SOMNARA_SMOOTH_SIMD)
+    switch (chosenPath.load(std::memory_order_relaxed)) {
+    case SmoothingPath::Fastest: {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        return avx2 ? PixelPath::Avx2 : PixelPath::Sse2;
+    }
+    case SmoothingPath::Sse2:
+        return PixelPath::Sse2;
+    case SmoothingPath::Straight:
+        return PixelPath::Straight;
+    }
+#endif
+    return PixelPath::Straight;
+}
+
+void Smooth(const Image& image, const ChangedTiles* changes) {
     if (changes) ClearMarks(*changes);
     const LONG width = image.width;
     const LONG n = width * image.height;
     if (n <= 0) return;
     BYTE* b = image.pixels;
+    if (changes) {
+        // The first and last rows are left as they are; strokes there are changes all the same.
+        MarkChanges(b, b, 0, 0, width, *changes);
+        if (image.height > 1)
+            MarkChanges(b + n - width, b + n - width, image.height - 1, 0, width, *changes);
+    }
 #if defined(SOMNARA_SMOOTH_SIMD)
     // The fast form needs eight pixels to start from and rows of at least one vector.
     const Passes* passes = ChoosePasses();
     if (passes != nullptr && width >= 16 && n - 2 * width > 8) {
-        SmoothFast(destination, b, width, n, *passes, changes);
+        SmoothFast(b, width, n, *passes, changes);
         return;
     }
 #endif
-    SmoothStraight(b, width, width, n - width);
-    CopyFrame(destination, b, 0, n, changes);
+    SmoothStraight(b, width, width, n - width, changes);
+}
+
+void SmoothAndCopy(BYTE* destination, const Image& image) {
+    Smooth(image);
+    const LONG n = image.width * image.height;
+    if (n > 0) std::memcpy(destination, image.pixels, static_cast<size_t>(n));
 }
 
 } // namespace somnara::framework

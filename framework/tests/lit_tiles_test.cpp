@@ -1,4 +1,4 @@
-// The lit tiles of frames and the tiles a copy changes: found as a pixel-by-pixel look finds them,
+// The lit tiles of frames and the tiles a pass changes: found as a pixel-by-pixel look finds them,
 // on images whose last tiles are cut short, and the first index that shows a colour.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "../src/smoothing_paths.h"
 #include "framework/lit_tiles.h"
 
 namespace {
@@ -42,70 +43,101 @@ TEST(LitTiles, MarksAreTheTilesHoldingALitIndex) {
             }
 }
 
-// The tiles in which a copy of next over before changes an index while either is lit, as one look
-// at each pixel finds them.
+// The tiles in which a pass turning before into next changes an index while either is lit, or
+// leaves one that held the stroke's index, as one look at each pixel finds them.
 std::vector<uint8_t> ChangedTilesByPixel(const std::vector<BYTE>& before,
                                          const std::vector<BYTE>& next, LONG w, LONG h,
-                                         unsigned firstLit) {
+                                         unsigned firstLit, unsigned stroke) {
     const LONG across = (w + kAreaTileWidth - 1) / kAreaTileWidth;
     std::vector<uint8_t> marks(AreaTileCount(w, h), 0);
     for (LONG y = 0; y < h; ++y)
         for (LONG x = 0; x < w; ++x) {
             const size_t i = size_t(y * w + x);
-            if (before[i] != next[i] && std::max(before[i], next[i]) >= firstLit)
+            if ((before[i] != next[i] || before[i] == stroke) &&
+                std::max(before[i], next[i]) >= firstLit)
                 marks[size_t(y / kAreaTileHeight * across + x / kAreaTileWidth)] = 1;
         }
     return marks;
 }
 
-// Copied in pieces that start and end anywhere in a row, as the smoothing's segments do.
-TEST(LitTiles, CopyMarksTheTilesItChangesWhereTheyShow) {
+// Marks the changes of next over before in pieces of rows that start and end anywhere, as the
+// smoothing's segments and single pixels are, at most longest pixels each.
+std::vector<uint8_t> MarkedInPieces(const std::vector<BYTE>& before, const std::vector<BYTE>& next,
+                                    LONG w, LONG h, unsigned firstLit, unsigned stroke,
+                                    std::mt19937& random, LONG longest) {
+    std::vector<uint8_t> marks(AreaTileCount(w, h), 9);
+    const ChangedTiles tiles{w, h, firstLit, stroke, marks.data()};
+    ClearMarks(tiles);
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w;) {
+            const LONG x1 = std::min(w, x + 1 + LONG(random() % longest));
+            const size_t at = size_t(y * w + x);
+            MarkChanges(next.data() + at, before.data() + at, y, x, x1, tiles);
+            x = x1;
+        }
+    return marks;
+}
+
+// Every form the marking can take on this machine.
+class MarkingForms : public ::testing::TestWithParam<SmoothingPath> {
+  protected:
+    void SetUp() override { SetSmoothingPath(GetParam()); }
+    void TearDown() override { SetSmoothingPath(SmoothingPath::Fastest); }
+};
+INSTANTIATE_TEST_SUITE_P(Paths, MarkingForms,
+                         ::testing::Values(SmoothingPath::Fastest, SmoothingPath::Sse2,
+                                           SmoothingPath::Straight));
+
+TEST_P(MarkingForms, MarkTheTilesThatChangeWhereTheyShow) {
     std::mt19937 random(11);
     for (auto [w, h] : {std::pair<LONG, LONG>{37, 19}, {16, 8}, {1, 1}, {15, 9}, {961, 20}})
         for (unsigned firstLit : {0u, 1u, 100u, 255u, 256u})
-            for (int changes : {0, 1, 60}) {
-                SCOPED_TRACE(testing::Message() << w << "x" << h << " from " << firstLit << ", "
-                                                << changes << " changes");
-                std::vector<BYTE> before(size_t(w * h));
-                for (BYTE& v : before)
-                    v = BYTE(random());
-                std::vector<BYTE> next = before;
-                // Dark indices moving among themselves everywhere, a few changes of any kind.
-                for (BYTE& v : next)
-                    if (v < firstLit) v = BYTE(random() % firstLit);
-                for (int k = 0; k < changes; ++k)
-                    next[random() % next.size()] = BYTE(random());
-                std::vector<BYTE> copy = before;
-                std::vector<uint8_t> marks(AreaTileCount(w, h), 9);
-                const ChangedTiles tiles{w, h, firstLit, marks.data()};
-                ClearMarks(tiles);
-                for (size_t from = 0; from < next.size();) {
-                    const size_t count = std::min(next.size() - from, size_t(1 + random() % 700));
-                    CopyMarkingChanges(copy.data(), next.data(), from, count, tiles);
-                    from += count;
+            for (unsigned stroke : {256u, 255u, 7u})
+                for (int changes : {0, 1, 60}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << w << "x" << h << " from " << firstLit << ", stroke " << stroke
+                                 << ", " << changes << " changes");
+                    std::vector<BYTE> before(size_t(w * h));
+                    for (BYTE& v : before)
+                        v = BYTE(random());
+                    // Black stretches, as away from the trails, and a few unchanged strokes.
+                    for (int k = 0; k < 4; ++k) {
+                        const size_t at = random() % before.size();
+                        std::fill_n(before.begin() + at, std::min<size_t>(80, before.size() - at),
+                                    0);
+                    }
+                    for (int k = 0; k < 3 && stroke <= 255; ++k)
+                        before[random() % before.size()] = BYTE(stroke);
+                    std::vector<BYTE> next = before;
+                    // Dark indices moving among themselves everywhere, a few changes of any kind.
+                    for (BYTE& v : next)
+                        if (v < firstLit && v != stroke && v != 0) v = BYTE(random() % firstLit);
+                    for (int k = 0; k < changes; ++k)
+                        next[random() % next.size()] = BYTE(random());
+                    // A stretch going black, and one lighting up from black.
+                    if (changes > 1) {
+                        const size_t dark = random() % next.size(), lit = random() % next.size();
+                        std::fill_n(next.begin() + dark, std::min<size_t>(70, next.size() - dark),
+                                    0);
+                        std::fill_n(before.begin() + lit, std::min<size_t>(70, next.size() - lit),
+                                    0);
+                    }
+                    EXPECT_EQ(MarkedInPieces(before, next, w, h, firstLit, stroke, random, 700),
+                              ChangedTilesByPixel(before, next, w, h, firstLit, stroke));
                 }
-                EXPECT_EQ(copy, next);
-                EXPECT_EQ(marks, ChangedTilesByPixel(before, next, w, h, firstLit));
-            }
 }
 
-// A single change at each pixel in turn is found, wherever the pieces of the copy start.
-TEST(LitTiles, CopyMarksALoneChangeAnywhere) {
+// A single change at each pixel in turn is found, wherever the pieces start.
+TEST_P(MarkingForms, MarkALoneChangeAnywhere) {
     std::mt19937 random(5);
-    const LONG w = 53, h = 9;
+    const LONG w = 83, h = 9;
     std::vector<BYTE> before(size_t(w * h), 0);
     for (size_t at = 0; at < before.size(); ++at) {
-        std::vector<BYTE> next = before, copy = before;
+        std::vector<BYTE> next = before;
         next[at] = 200;
-        std::vector<uint8_t> marks(AreaTileCount(w, h));
-        const ChangedTiles tiles{w, h, 100, marks.data()};
-        ClearMarks(tiles);
-        for (size_t from = 0; from < next.size();) {
-            const size_t count = std::min(next.size() - from, size_t(1 + random() % 40));
-            CopyMarkingChanges(copy.data(), next.data(), from, count, tiles);
-            from += count;
-        }
-        ASSERT_EQ(marks, ChangedTilesByPixel(before, next, w, h, 100)) << "pixel " << at;
+        ASSERT_EQ(MarkedInPieces(before, next, w, h, 100, 256, random, 40),
+                  ChangedTilesByPixel(before, next, w, h, 100, 256))
+            << "pixel " << at;
     }
 }
 

@@ -291,27 +291,31 @@ TEST_P(SmoothingForms, GiveTheStraightforwardPixels) {
             straight = fast;
             std::vector<BYTE> shownFast(fast.size(), 0x5A), shownStraight(fast.size(), 0xA5);
             // Several frames in a row, with fresh bright pixels drawn between them; every
-            // other frame marks where its copy changed the one before.
+            // other frame is smoothed where it is shown, marking where the pass changed it.
             for (int frame = 0; frame < 4; ++frame) {
-                const std::vector<BYTE> before = shownFast;
+                const std::vector<BYTE> before = fast;
                 std::vector<uint8_t> marks(AreaTileCount(w, h), 9);
-                const ChangedTiles changes{w, h, 1, marks.data()};
-                SmoothAndCopy(shownFast.data(), Image{fast.data(), w, h},
-                              frame % 2 ? &changes : nullptr);
+                const ChangedTiles changes{w, h, 1, 255, marks.data()};
+                if (frame % 2)
+                    Smooth(Image{fast.data(), w, h}, &changes);
+                else
+                    SmoothAndCopy(shownFast.data(), Image{fast.data(), w, h});
                 reference::SmoothAndCopyReference(shownStraight.data(),
                                                   Image{straight.data(), w, h});
                 ASSERT_EQ(fast, straight)
                     << w << "x" << h << " pattern " << pattern << " frame " << frame;
-                ASSERT_EQ(shownFast, fast)
-                    << w << "x" << h << " pattern " << pattern << " frame " << frame;
                 if (frame % 2) {
+                    // Where a pixel held the stroke's index it counts as changed.
                     std::vector<uint8_t> expected(marks.size(), 0);
                     for (int i = 0; i < w * h; ++i)
-                        if (before[size_t(i)] != fast[size_t(i)] &&
+                        if ((before[size_t(i)] != fast[size_t(i)] || before[size_t(i)] == 255) &&
                             std::max(before[size_t(i)], fast[size_t(i)]) >= 1)
                             expected[size_t(i / w / kAreaTileHeight) * AreaTilesAcross(w) +
                                      size_t(i % w / kAreaTileWidth)] = 1;
                     ASSERT_EQ(marks, expected) << w << "x" << h << " pattern " << pattern;
+                } else {
+                    ASSERT_EQ(shownFast, fast)
+                        << w << "x" << h << " pattern " << pattern << " frame " << frame;
                 }
                 for (int k = 0; k < 1 + w * h / 40; ++k) {
                     const size_t at = gen() % fast.size();

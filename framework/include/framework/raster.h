@@ -25,9 +25,10 @@ void DrawLine(const Image& image, LONG x0, LONG y0, LONG x1, LONG y1, BYTE index
 void StampPlus(const Image& image, LONG x, LONG y, BYTE index);
 struct ChangedTiles;
 
-// Four-neighbour smoothing pass in place over the rows 1..height-2, then a copy of all bytes into
-// destination; with changes (of the image's size), destination holds the frame before, and the
-// copy marks where it changed that frame (lit_tiles.h).
-void SmoothAndCopy(BYTE* destination, const Image& image, const ChangedTiles* changes = nullptr);
+// Four-neighbour smoothing pass in place over the rows 1..height-2; with changes (of the image's
+// size), marks where it changed the image (lit_tiles.h).
+void Smooth(const Image& image, const ChangedTiles* changes = nullptr);
+// The pass, then a copy of all bytes into destination.
+void SmoothAndCopy(BYTE* destination, const Image& image);
 
 } // namespace somnara::framework
