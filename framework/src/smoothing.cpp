@@ -16,10 +16,13 @@
 // F is formed in 16-bit lanes from D[j] = c[j-3] + 4c[j-2] + 16c[j-1] + 64c[j] (at most 65025):
 // F[j] = D[j-4] + 256 D[j].
 //
-// The work is done in segments of at most one row, in four passes over buffers that stay in L1:
+// The work is done in segments within one row, in four passes over buffers that stay in L1:
 // the sums c, the weighted sums D, q and the carry threshold per pixel (packed as bytes), and the
 // chain. The first three run on 16 or 32 pixels at a time (SSE2, or AVX2 where the processor has
 // it); the chain needs one compare and one subtraction per eight pixels.
+//
+// The pass works in place, in the image that is shown, and can mark where it changed it
+// (lit_tiles.h): each segment's pixels are kept before the pass and compared after it.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
