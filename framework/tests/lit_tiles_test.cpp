@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "../src/smoothing_paths.h"
+#include "every_pixel_path.h"
 #include "framework/lit_tiles.h"
 
 namespace {
@@ -79,14 +79,8 @@ std::vector<uint8_t> MarkedInPieces(const std::vector<BYTE>& before, const std::
 }
 
 // Every form the marking can take on this machine.
-class MarkingForms : public ::testing::TestWithParam<SmoothingPath> {
-  protected:
-    void SetUp() override { SetSmoothingPath(GetParam()); }
-    void TearDown() override { SetSmoothingPath(SmoothingPath::Fastest); }
-};
-INSTANTIATE_TEST_SUITE_P(Paths, MarkingForms,
-                         ::testing::Values(SmoothingPath::Fastest, SmoothingPath::Sse2,
-                                           SmoothingPath::Straight));
+class MarkingForms : public EveryPixelPath {};
+INSTANTIATE_TEST_SUITE_P(Paths, MarkingForms, kEveryPixelPath);
 
 TEST_P(MarkingForms, MarkTheTilesThatChangeWhereTheyShow) {
     std::mt19937 random(11);

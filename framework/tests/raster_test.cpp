@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../src/smoothing_paths.h"
+#include "every_pixel_path.h"
 #include "framework/lit_tiles.h"
 #include "framework/raster.h"
 #include "os2/dive.h"
@@ -264,14 +264,8 @@ void Fill(std::vector<BYTE>& pixels, int pattern, std::mt19937& gen) {
 }
 
 // Every form the pass can take on this machine.
-class SmoothingForms : public ::testing::TestWithParam<SmoothingPath> {
-  protected:
-    void SetUp() override { SetSmoothingPath(GetParam()); }
-    void TearDown() override { SetSmoothingPath(SmoothingPath::Fastest); }
-};
-INSTANTIATE_TEST_SUITE_P(Paths, SmoothingForms,
-                         ::testing::Values(SmoothingPath::Fastest, SmoothingPath::Sse2,
-                                           SmoothingPath::Straight));
+class SmoothingForms : public EveryPixelPath {};
+INSTANTIATE_TEST_SUITE_P(Paths, SmoothingForms, kEveryPixelPath);
 
 TEST_P(SmoothingForms, GiveTheStraightforwardPixels) {
     std::mt19937 gen(1234);
