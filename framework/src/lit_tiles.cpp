@@ -27,29 +27,47 @@ bool ChangedScalar(const BYTE* now, const BYTE* was, LONG n, const ChangedTiles&
 
 #if defined(__x86_64__) || defined(__SSE2__)
 
+// The bytes the compares hold each pixel pair against: darkest (firstLit - 1) and whether any
+// index is dark at all (firstLit above 0), the stroke and whether there is one (below 256).
+struct CompareBytes {
+    char darkest, dark, stroke, stroked;
+};
+
+CompareBytes BytesOf(const ChangedTiles& tiles) {
+    return {static_cast<char>(tiles.firstLit - 1), tiles.firstLit != 0 ? char(-1) : char(0),
+            static_cast<char>(tiles.stroke), tiles.stroke <= 255 ? char(-1) : char(0)};
+}
+
 // Unchanged (per byte, all ones) where the indices are the same and not the stroke's, or where
-// both are dark: below firstLit (none above darkest, and dark set) where firstLit is above 0.
-inline __m128i Unchanged(__m128i now, __m128i was, __m128i darkest, __m128i dark, __m128i stroke,
-                         __m128i strokeShown) {
-    const __m128i struck = _mm_and_si128(_mm_cmpeq_epi8(was, stroke), strokeShown);
+// both are dark: none above darkest, where any index is dark.
+inline __m128i Unchanged(__m128i now, __m128i was, CompareBytes bytes) {
+    const __m128i struck = _mm_and_si128(_mm_cmpeq_epi8(was, _mm_set1_epi8(bytes.stroke)),
+                                         _mm_set1_epi8(bytes.stroked));
+    const __m128i darkest = _mm_set1_epi8(bytes.darkest);
     const __m128i most = _mm_max_epu8(_mm_max_epu8(now, was), darkest);
     return _mm_or_si128(_mm_andnot_si128(struck, _mm_cmpeq_epi8(now, was)),
-                        _mm_and_si128(_mm_cmpeq_epi8(most, darkest), dark));
+                        _mm_and_si128(_mm_cmpeq_epi8(most, darkest), _mm_set1_epi8(bytes.dark)));
+}
+
+__attribute__((target("avx2"))) inline __m256i Unchanged(__m256i now, __m256i was,
+                                                         CompareBytes bytes) {
+    const __m256i struck = _mm256_and_si256(_mm256_cmpeq_epi8(was, _mm256_set1_epi8(bytes.stroke)),
+                                            _mm256_set1_epi8(bytes.stroked));
+    const __m256i darkest = _mm256_set1_epi8(bytes.darkest);
+    const __m256i most = _mm256_max_epu8(_mm256_max_epu8(now, was), darkest);
+    return _mm256_or_si256(
+        _mm256_andnot_si256(struck, _mm256_cmpeq_epi8(now, was)),
+        _mm256_and_si256(_mm256_cmpeq_epi8(most, darkest), _mm256_set1_epi8(bytes.dark)));
 }
 
 // Whole tiles from column x (a tile's first) on, a tile's row at a time, as far as they reach x1;
 // returns the column it stopped at. now[0] and was[0] are column x0.
 LONG MarkTilesSse2(const BYTE* now, const BYTE* was, LONG x0, LONG x, LONG x1, uint8_t* bandMarks,
-                   const ChangedTiles& tiles) {
-    const __m128i darkest = _mm_set1_epi8(static_cast<char>(tiles.firstLit - 1));
-    const __m128i dark = _mm_set1_epi8(tiles.firstLit != 0 ? char(-1) : 0);
-    const __m128i stroke = _mm_set1_epi8(static_cast<char>(tiles.stroke));
-    const __m128i strokeShown = _mm_set1_epi8(tiles.stroke <= 255 ? char(-1) : 0);
+                   CompareBytes bytes) {
     for (; x + 16 <= x1; x += 16) {
         const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + (x - x0)));
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + (x - x0)));
-        const __m128i same = Unchanged(n, w, darkest, dark, stroke, strokeShown);
-        bandMarks[x / kAreaTileWidth] |= _mm_movemask_epi8(same) != 0xFFFF;
+        bandMarks[x / kAreaTileWidth] |= _mm_movemask_epi8(Unchanged(n, w, bytes)) != 0xFFFF;
     }
     return x;
 }
@@ -58,27 +76,17 @@ LONG MarkTilesSse2(const BYTE* now, const BYTE* was, LONG x0, LONG x, LONG x1, u
 // most of a picture is away from the trails.
 __attribute__((target("avx2"))) LONG MarkTilesAvx2(const BYTE* now, const BYTE* was, LONG x0,
                                                    LONG x, LONG x1, uint8_t* bandMarks,
-                                                   const ChangedTiles& tiles) {
-    const bool blackIsDark = tiles.firstLit != 0;
-    const __m256i darkest = _mm256_set1_epi8(static_cast<char>(tiles.firstLit - 1));
-    const __m256i dark = _mm256_set1_epi8(blackIsDark ? char(-1) : 0);
-    const __m256i stroke = _mm256_set1_epi8(static_cast<char>(tiles.stroke));
-    const __m256i strokeShown = _mm256_set1_epi8(tiles.stroke <= 255 ? char(-1) : 0);
+                                                   CompareBytes bytes) {
     for (; x + 32 <= x1; x += 32) {
         const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + (x - x0)));
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + (x - x0)));
         const __m256i both = _mm256_or_si256(n, w);
-        if (blackIsDark && _mm256_testz_si256(both, both)) continue;
-        const __m256i struck = _mm256_and_si256(_mm256_cmpeq_epi8(w, stroke), strokeShown);
-        const __m256i most = _mm256_max_epu8(_mm256_max_epu8(n, w), darkest);
-        const __m256i same =
-            _mm256_or_si256(_mm256_andnot_si256(struck, _mm256_cmpeq_epi8(n, w)),
-                            _mm256_and_si256(_mm256_cmpeq_epi8(most, darkest), dark));
-        const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(same));
+        if (bytes.dark && _mm256_testz_si256(both, both)) continue;
+        const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(Unchanged(n, w, bytes)));
         bandMarks[x / kAreaTileWidth] |= (bits & 0xFFFF) != 0xFFFF;
         bandMarks[x / kAreaTileWidth + 1] |= (bits >> 16) != 0xFFFF;
     }
-    return MarkTilesSse2(now, was, x0, x, x1, bandMarks, tiles);
+    return MarkTilesSse2(now, was, x0, x, x1, bandMarks, bytes);
 }
 
 #endif
@@ -113,10 +121,10 @@ void MarkChanges(const BYTE* now, const BYTE* was, LONG row, LONG x0, LONG x1,
 #if defined(__x86_64__) || defined(__SSE2__)
     switch (ChosenPixelPath()) {
     case PixelPath::Avx2:
-        x = MarkTilesAvx2(now, was, x0, x, x1, bandMarks, tiles);
+        x = MarkTilesAvx2(now, was, x0, x, x1, bandMarks, BytesOf(tiles));
         break;
     case PixelPath::Sse2:
-        x = MarkTilesSse2(now, was, x0, x, x1, bandMarks, tiles);
+        x = MarkTilesSse2(now, was, x0, x, x1, bandMarks, BytesOf(tiles));
         break;
     case PixelPath::Straight:
         break;
