@@ -222,6 +222,9 @@ for m in "${modules[@]}"; do
   awk -v m="$m" -v peer="$(peer_of "$m")" -v tick="$tick" -v time="$((rounds * seconds))" \
       -v kernel="$(kernel_ms "$m")" -v sent="$(awk -v m="$m" '$1 == "ours:" m { print $2 }' "$work/shares")" \
       -v floorSent="$(awk -v m="$m" '$1 == "floor:" m { print $2 }' "$work/shares")" '
+    # CPU milliseconds per frame (0 without frames); the floor adds the kernel where one is known.
+    function perFrame(ticks, frames) { return frames ? 1000 * ticks / tick / frames : 0 }
+    function withKernel(ms) { return kernel == "-" ? ms : ms + kernel }
     $1 == "ours:" m { ct += $2; cf += $3; ++ours; ort[ours] = $2; orf[ours] = $3 }
     $1 == "peer:" m { pt += $2; pf += $3 }
     $1 == "floor:" m { ft += $2; ff += $3; ++floors; frt[floors] = $2; frf[floors] = $3 }
@@ -229,14 +232,13 @@ for m in "${modules[@]}"; do
       # Each round on its own: how far apart the rounds are shows how far the table can be trusted.
       byRound = ""
       for (r = 1; r <= ours && r <= floors; ++r) {
-        rf = frf[r] ? 1000 * frt[r] / tick / frf[r] + (kernel == "-" ? 0 : kernel) : 0
+        rf = frf[r] ? withKernel(perFrame(frt[r], frf[r])) : 0
         byRound = byRound (r > 1 ? " " : "") \
-                  ((orf[r] && rf) ? sprintf("%.2f", 1000 * ort[r] / tick / orf[r] / rf) : "-")
+                  ((orf[r] && rf) ? sprintf("%.2f", perFrame(ort[r], orf[r]) / rf) : "-")
       }
       oc = ct / tick / time; pc = pt / tick / time; of = cf / time; pfps = pf / time
-      om = cf ? 1000 * ct / tick / cf : 0; pm = pf ? 1000 * pt / tick / pf : 0
-      fm = ff ? 1000 * ft / tick / ff : 0
-      floor = kernel == "-" ? fm : fm + kernel
+      om = perFrame(ct, cf); pm = perFrame(pt, pf); fm = perFrame(ft, ff)
+      floor = withKernel(fm)
       printf "| %s | %s | %.2f | %.2f | %.1f | %.1f | %.2f | %.2f | %s | %.2f | %s | %s%.2f | %s | %s | %.1f%% | %.1f%% |\n",
              m, peer, oc, pc, of, pfps, om, pm, (om && pm) ? sprintf("%.2f", om / pm) : "-", fm,
              kernel, kernel == "-" ? ">" : "", floor, (om && floor) ? sprintf("%.2f", om / floor) : "-",
